@@ -1,0 +1,23 @@
+#include "ledapplication.h"
+#include "linksettings.h"
+#include "tform1.h"
+#include "tform2.h"
+
+#include <QDir>
+
+int main(int argc, char *argv[])
+{
+    LedApplication application(argc, argv);
+    // Both windows' files live in the folder the program was started in, whatever folder a file
+    // dialog shows later.
+    const QString workFolder = QDir::currentPath();
+    LinkSettings settings;
+
+    TForm1 form1(settings, workFolder);
+    TForm2 form2(settings, workFolder);
+    form1.setSetupWindow(&form2);
+    QObject::connect(&form1, &TForm1::closed, &application, &QApplication::quit);
+
+    form1.show();
+    return application.exec();
+}

@@ -1,0 +1,37 @@
+#include "namesfile.h"
+
+#include "textfile.h"
+
+#include <QStringDecoder>
+
+void loadNamesFile(const QString &path,
+                   const std::function<void(int row, const QByteArray &name)> &setName)
+{
+    TextFile file;
+    file.openForReading(path);
+    if (file.takeFailure() != 0) {
+        file.create(path);
+        for (int row = 0; row < boardRowCount; ++row)
+            file.writeLine("1");
+        file.close();
+        file.openForReading(path);
+    }
+    for (int row = 0; row < boardRowCount; ++row) {
+        setName(row, file.readLine());
+        file.skipLine();
+    }
+    file.close();
+    file.test();
+}
+
+QString decodeRowName(const QByteArray &name)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(name);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder turkish("windows-1254");
+    if (!turkish.isValid())
+        return QString::fromLatin1(name);
+    return turkish(name);
+}

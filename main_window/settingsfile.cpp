@@ -1,0 +1,30 @@
+#include "settingsfile.h"
+
+#include "textfile.h"
+
+namespace {
+
+// A token that is no number cannot give a usable port or delay; 1 is the value a new settings
+// file holds, so such a setting behaves as if the file had been created anew.
+constexpr qint32 valueOfInvalidSetting = 1;
+
+} // namespace
+
+void loadSettingsFile(const QString &path, LinkSettings &settings)
+{
+    TextFile file;
+    file.openForReading(path);
+    if (file.takeFailure() != 0) {
+        file.create(path);
+        file.writeLine("1");
+        file.writeLine("1");
+        file.close();
+        file.openForReading(path);
+    }
+    settings.portNumber = file.readInteger(valueOfInvalidSetting);
+    file.skipLine();
+    settings.delay = file.readInteger(valueOfInvalidSetting);
+    file.skipLine();
+    file.close();
+    file.test();
+}

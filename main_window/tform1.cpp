@@ -1,0 +1,171 @@
+#include "tform1.h"
+
+#include "failurereport.h"
+#include "legacyfont.h"
+#include "namesfile.h"
+#include "settingsfile.h"
+#include "tmaskedit.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+// The layout is given as an outer size of 287 by 432; Qt sizes the client area, so a classic
+// 4-pixel frame and 19-pixel caption are taken off.
+constexpr QPoint windowPosition{463, 159};
+constexpr QSize clientSize{287 - 8, 432 - 27};
+constexpr int rowPitch = 32;
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    // Row names come from a file people edit; they are shown as they are, never as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+TForm1::TForm1(LinkSettings &settings, const QString &workFolder, QWidget *parent)
+    : QMainWindow(parent), m_settings(settings), m_workFolder(workFolder)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("led"));
+    setFont(legacyFont(QStringLiteral("MS Sans Serif"), 11));
+    setBackgroundRole(QPalette::Button);
+    move(windowPosition);
+    resize(clientSize);
+
+    buildMenu();
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setBackgroundRole(QPalette::Button);
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+    buildRows(client);
+    Label1 = makeLabel(client, QStringLiteral("Label1"), QStringLiteral("1"), {8, 352});
+    Label2 = makeLabel(client, QStringLiteral("Label2"), QStringLiteral("2"), {104, 352});
+
+    FailureReport::run([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildMenu()
+{
+    // The same in-window menu bar on every desktop, without accelerators or shortcuts.
+    menuBar()->setNativeMenuBar(false);
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    dosay1 = menuBar()->addMenu(QStringLiteral("DOSYA"));
+    dosay1->setObjectName(QStringLiteral("dosay1"));
+
+    const auto addCommand = [this](auto *where, const QString &name, const QString &caption,
+                                   void (TForm1::*handler)()) {
+        QAction *action = where->addAction(caption);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this,
+                [this, handler] { FailureReport::run([this, handler] { (this->*handler)(); }); });
+        return action;
+    };
+    AC1 = addCommand(dosay1, QStringLiteral("AC1"), QStringLiteral("AC"), &TForm1::AC1Click);
+    SAKLA1 = addCommand(dosay1, QStringLiteral("SAKLA1"), QStringLiteral("SAKLA"),
+                        &TForm1::SAKLA1Click);
+    CIKIS1 = addCommand(dosay1, QStringLiteral("CIKIS1"), QStringLiteral("CIKIS"),
+                        &TForm1::CIKIS1Click);
+    YOLLA1 = addCommand(menuBar(), QStringLiteral("YOLLA1"), QStringLiteral("YOLLA"),
+                        &TForm1::YOLLA1Click);
+    SETUP1 = addCommand(menuBar(), QStringLiteral("SETUP1"), QStringLiteral("SETUP"),
+                        &TForm1::SETUP1Click);
+}
+
+void TForm1::buildRows(QWidget *client)
+{
+    const QFont rowFont = legacyFont(QStringLiteral("MS Sans Serif"), 13, true);
+    for (int k = 0; k < boardRowCount; ++k) {
+        QLabel *label = makeLabel(client, QStringLiteral("Label%1").arg(4 + k),
+                                  QStringLiteral("Label4"), {8, 32 + rowPitch * k});
+        label->setFont(rowFont);
+        label->setForegroundRole(QPalette::WindowText);
+        label->adjustSize();
+        m_rowLabels[size_t(k)] = label;
+
+        // Created left before right, row by row, which is also the keyboard focus order.
+        for (int side = 0; side < 2; ++side) {
+            const int i = 2 * k + side + 1;
+            auto *field = new TMaskEdit(client);
+            field->setObjectName(QStringLiteral("MaskEdit%1").arg(i));
+            field->setGeometry(side == 0 ? 112 : 192, 24 + rowPitch * k, 65, 23);
+            m_fields[size_t(i - 1)] = field;
+        }
+    }
+}
+
+void TForm1::FormCreate()
+{
+    const QDir folder(m_workFolder);
+    loadSettingsFile(folder.filePath(settingsFileName), m_settings);
+    refreshStatusLabels();
+    loadNamesFile(folder.filePath(namesFileName), [this](int row, const QByteArray &name) {
+        QLabel *label = rowLabel(row);
+        label->setText(decodeRowName(name));
+        label->adjustSize();
+    });
+}
+
+void TForm1::FormActivate()
+{
+    refreshStatusLabels();
+}
+
+void TForm1::refreshStatusLabels()
+{
+    Label1->setText(QStringLiteral("COM NO :com%1").arg(m_settings.portNumber));
+    Label1->adjustSize();
+    Label2->setText(QStringLiteral("com gec: %1").arg(m_settings.delay));
+    Label2->adjustSize();
+}
+
+void TForm1::SETUP1Click()
+{
+    if (!m_setupWindow)
+        return;
+    m_setupWindow->show();
+    m_setupWindow->raise();
+    m_setupWindow->activateWindow();
+}
+
+void TForm1::CIKIS1Click()
+{
+    close();
+}
+
+void TForm1::AC1Click() {}
+
+void TForm1::SAKLA1Click() {}
+
+void TForm1::YOLLA1Click() {}
+
+void TForm1::comac() {}
+
+void TForm1::yolla(const QByteArray &) {}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FailureReport::run([this] { FormActivate(); });
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    emit closed();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "linksettings.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+
+class QAction;
+class QLabel;
+class QMenu;
+class TMaskEdit;
+
+// The main window: ten board rows, each a row name and two value fields, the status labels of
+// the link settings, and the menu.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int fieldCount = 20;
+
+    // The settings file and the names file are read from workFolder, the folder the program
+    // started in. FormCreate runs at the end of construction; a failure in it is reported and the
+    // window is still created.
+    TForm1(LinkSettings &settings, const QString &workFolder, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The window "SETUP" shows; created by the start-up sequence after this one.
+    void setSetupWindow(QWidget *setupWindow) { m_setupWindow = setupWindow; }
+
+    void FormCreate();
+    void FormActivate();
+    void AC1Click();
+    void SAKLA1Click();
+    void CIKIS1Click();
+    void YOLLA1Click();
+    void SETUP1Click();
+
+    // Points the serial port at the port number's name and opens it afresh.
+    void comac();
+    // Sends one row frame for a row payload.
+    void yolla(const QByteArray &payload);
+
+    void refreshStatusLabels();
+
+    // Value field i, 1 to 20.
+    TMaskEdit *MaskEdit(int i) const { return m_fields.at(size_t(i - 1)); }
+    // Row-name label of board row k, 0 to 9 (Label4 to Label13).
+    QLabel *rowLabel(int k) const { return m_rowLabels.at(size_t(k)); }
+    QString workFolder() const { return m_workFolder; }
+
+signals:
+    void closed();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenu();
+    void buildRows(QWidget *client);
+
+    LinkSettings &m_settings;
+    const QString m_workFolder;
+    QWidget *m_setupWindow = nullptr;
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    std::array<QLabel *, 10> m_rowLabels{};
+    std::array<TMaskEdit *, fieldCount> m_fields{};
+    QMenu *dosay1 = nullptr;
+    QAction *AC1 = nullptr;
+    QAction *SAKLA1 = nullptr;
+    QAction *CIKIS1 = nullptr;
+    QAction *YOLLA1 = nullptr;
+    QAction *SETUP1 = nullptr;
+};

@@ -1,0 +1,307 @@
+#include "linksettings.h"
+#include "reportcapture.h"
+#include "testfiles.h"
+#include "tform1.h"
+#include "tmaskedit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray defaultSettings = "1\r\n1\r\n";
+const QByteArray defaultNames = QByteArray("1\r\n").repeated(10);
+constexpr char noFile[] = "<none>";
+
+QStringList rowNames(const TForm1 &form)
+{
+    QStringList names;
+    for (int k = 0; k < 10; ++k)
+        names.append(form.rowLabel(k)->text());
+    return names;
+}
+
+QStringList repeated(const QString &text, int count = 10)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(text);
+    return list;
+}
+
+} // namespace
+
+class tst_TForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startup_data();
+    void startup();
+    void unwritableFolder_data();
+    void unwritableFolder();
+    void rowNamesShownAsPlainText();
+    void statusLabels_data();
+    void statusLabels();
+    void menu();
+    void layout();
+    void focusOrder();
+    void setupShownOnce();
+    void exitCloses();
+
+private:
+    QLabel *label(TForm1 &form, const char *name)
+    {
+        return form.findChild<QLabel *>(QLatin1String(name));
+    }
+};
+
+void tst_TForm1::startup_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QByteArray>("names");
+    QTest::addColumn<QString>("label1");
+    QTest::addColumn<QString>("label2");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("reports");
+
+    QTest::newRow("no files") << QByteArray(noFile) << QByteArray(noFile) << "COM NO :com1"
+                              << "com gec: 1" << repeated("1") << QStringList();
+    QTest::newRow("names missing")
+        << QByteArray("4\r\n9\r\n") << QByteArray(noFile) << "COM NO :com4"
+        << "com gec: 9" << repeated("1") << QStringList();
+    QTest::newRow("second number on first line")
+        << QByteArray("3 7\r\n") << defaultNames << "COM NO :com3" << "com gec: 0"
+        << repeated("1") << QStringList();
+    QTest::newRow("blank first line")
+        << QByteArray("\r\n5\r\n2\r\n") << defaultNames << "COM NO :com5" << "com gec: 2"
+        << repeated("1") << QStringList();
+    QTest::newRow("text after number")
+        << QByteArray("  12  xyz\r\n4\r\n") << defaultNames << "COM NO :com12" << "com gec: 4"
+        << repeated("1") << QStringList();
+    QTest::newRow("not a number")
+        << QByteArray("12abc\r\n4\r\n") << defaultNames << "COM NO :com1" << "com gec: 4"
+        << repeated("Label4") << QStringList{"Invalid numeric input."};
+    QTest::newRow("negative") << QByteArray("-3\r\n2\r\n") << defaultNames << "COM NO :com-3"
+                              << "com gec: 2" << repeated("1") << QStringList();
+    QTest::newRow("empty settings") << QByteArray("") << defaultNames << "COM NO :com0"
+                                    << "com gec: 0" << repeated("1") << QStringList();
+    QTest::newRow("hexadecimal") << QByteArray("$10\nx2\n") << defaultNames << "COM NO :com16"
+                                 << "com gec: 2" << repeated("1") << QStringList();
+    QTest::newRow("three names")
+        << defaultSettings << QByteArray("A\r\nB\r\nC\r\n") << "COM NO :com1" << "com gec: 1"
+        << (QStringList{"A", "B", "C"} + repeated("", 7)) << QStringList();
+    QTest::newRow("LF names, blanks kept")
+        << defaultSettings << QByteArray(" a \nb  \n") << "COM NO :com1" << "com gec: 1"
+        << (QStringList{" a ", "b  "} + repeated("", 8)) << QStringList();
+    QTest::newRow("twelve names")
+        << defaultSettings << QByteArray("0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n")
+        << "COM NO :com1" << "com gec: 1"
+        << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"} << QStringList();
+    QTest::newRow("empty names") << defaultSettings << QByteArray() << "COM NO :com1"
+                                 << "com gec: 1" << repeated("") << QStringList();
+    QTest::newRow("UTF-8 and Turkish names")
+        << defaultSettings << QByteArray("GEC\xC4\xB0KME\n\xDDSTANBUL\n") << "COM NO :com1"
+        << "com gec: 1" << (QStringList{u"GECİKME"_qs, u"İSTANBUL"_qs} + repeated("", 8))
+        << QStringList();
+}
+
+void tst_TForm1::startup()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QByteArray, names);
+    QFETCH(QString, label1);
+    QFETCH(QString, label2);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, reports);
+
+    QTemporaryDir folder;
+    const QString settingsPath = folder.filePath("tarvsetup.txt");
+    const QString namesPath = folder.filePath("isimler.txt");
+    if (settings != noFile)
+        TestFiles::write(settingsPath, settings);
+    if (names != noFile)
+        TestFiles::write(namesPath, names);
+
+    ReportCapture capture;
+    LinkSettings link;
+    TForm1 form(link, folder.path());
+    // Reported while the window is created, before it is shown.
+    QCOMPARE(capture.texts, reports);
+    form.FormActivate(); // as when the window first becomes active
+    QCOMPARE(label(form, "Label1")->text(), label1);
+    QCOMPARE(label(form, "Label2")->text(), label2);
+    QCOMPARE(rowNames(form), rows);
+    QCOMPARE(TestFiles::read(settingsPath), settings == noFile ? defaultSettings : settings);
+    if (!reports.isEmpty())
+        return;
+    QCOMPARE(TestFiles::read(namesPath), names == noFile ? defaultNames : names);
+}
+
+void tst_TForm1::unwritableFolder_data()
+{
+    QTest::addColumn<bool>("withSettings");
+    QTest::addColumn<QString>("label1");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("settings cannot be created") << false << "COM NO :com0" << repeated("Label4");
+    QTest::newRow("names cannot be created") << true << "COM NO :com7" << repeated("");
+}
+
+void tst_TForm1::unwritableFolder()
+{
+    QFETCH(bool, withSettings);
+    QFETCH(QString, label1);
+    QFETCH(QStringList, rows);
+
+    QTemporaryDir folder;
+    if (withSettings)
+        TestFiles::write(folder.filePath("tarvsetup.txt"), "7\r\n3\r\n");
+    if (!TestFiles::makeUnwritable(folder.path()))
+        QSKIP("cannot make a folder unwritable here");
+    ReportCapture capture;
+    LinkSettings link;
+    TForm1 form(link, folder.path());
+    const QStringList created = QDir(folder.path()).entryList(QDir::Files);
+    TestFiles::makeWritable(folder.path());
+
+    QCOMPARE(capture.texts, QStringList{"I/O error 103."});
+    // The status labels show the settings once the window is first activated.
+    form.FormActivate();
+    QCOMPARE(label(form, "Label1")->text(), label1);
+    QCOMPARE(rowNames(form), rows);
+    QCOMPARE(created, withSettings ? QStringList{"tarvsetup.txt"} : QStringList());
+}
+
+void tst_TForm1::rowNamesShownAsPlainText()
+{
+    QTemporaryDir folder;
+    TestFiles::write(folder.filePath("isimler.txt"), "<b>bold</b>\n<img src=\"x.png\">\n");
+    ReportCapture capture;
+    LinkSettings link;
+    TForm1 form(link, folder.path());
+    QCOMPARE(form.rowLabel(0)->text(), QStringLiteral("<b>bold</b>"));
+    QCOMPARE(form.rowLabel(0)->textFormat(), Qt::PlainText);
+    QCOMPARE(form.rowLabel(1)->textFormat(), Qt::PlainText);
+}
+
+void tst_TForm1::statusLabels_data()
+{
+    QTest::addColumn<qint32>("port");
+    QTest::addColumn<qint32>("delay");
+    QTest::addColumn<QString>("label1");
+    QTest::addColumn<QString>("label2");
+    QTest::newRow("small") << 3 << 5 << "COM NO :com3" << "com gec: 5";
+    QTest::newRow("negative") << -12 << -1 << "COM NO :com-12" << "com gec: -1";
+    QTest::newRow("extremes") << qint32(-2147483647 - 1) << 2147483647
+                              << "COM NO :com-2147483648" << "com gec: 2147483647";
+}
+
+void tst_TForm1::statusLabels()
+{
+    QFETCH(qint32, port);
+    QFETCH(qint32, delay);
+    QFETCH(QString, label1);
+    QFETCH(QString, label2);
+    QTemporaryDir folder;
+    LinkSettings link;
+    TForm1 form(link, folder.path());
+    link = {port, delay};
+    form.FormActivate();
+    QCOMPARE(label(form, "Label1")->text(), label1);
+    QCOMPARE(label(form, "Label2")->text(), label2);
+}
+
+void tst_TForm1::menu()
+{
+    QTemporaryDir folder;
+    LinkSettings link;
+    TForm1 form(link, folder.path());
+    QCOMPARE(form.windowTitle(), QStringLiteral("led"));
+    QStringList bar;
+    for (QAction *action : form.menuBar()->actions())
+        bar.append(action->text());
+    QCOMPARE(bar, (QStringList{"DOSYA", "YOLLA", "SETUP"}));
+    auto *file = form.findChild<QMenu *>("dosay1");
+    QVERIFY(file);
+    QStringList entries;
+    for (QAction *action : file->actions()) {
+        entries.append(action->objectName() + '=' + action->text());
+        QVERIFY(action->shortcut().isEmpty());
+    }
+    QCOMPARE(entries, (QStringList{"AC1=AC", "SAKLA1=SAKLA", "CIKIS1=CIKIS"}));
+    QVERIFY(form.findChild<QAction *>("YOLLA1"));
+    QVERIFY(form.findChild<QAction *>("SETUP1"));
+}
+
+void tst_TForm1::layout()
+{
+    QTemporaryDir folder;
+    LinkSettings link;
+    TForm1 form(link, folder.path());
+    QCOMPARE(form.MaskEdit(1)->geometry(), QRect(112, 24, 65, 23));
+    QCOMPARE(form.MaskEdit(2)->geometry(), QRect(192, 24, 65, 23));
+    QCOMPARE(form.MaskEdit(20)->geometry(), QRect(192, 24 + 9 * 32, 65, 23));
+    QCOMPARE(form.rowLabel(0)->pos(), QPoint(8, 32));
+    QCOMPARE(form.rowLabel(9)->pos(), QPoint(8, 32 + 9 * 32));
+    QCOMPARE(label(form, "Label1")->pos(), QPoint(8, 352));
+    QCOMPARE(label(form, "Label2")->pos(), QPoint(104, 352));
+    QCOMPARE(form.rowLabel(0)->font().pixelSize(), 13);
+    QVERIFY(form.rowLabel(0)->font().bold());
+    QCOMPARE(form.MaskEdit(1)->font().pixelSize(), 20);
+    QCOMPARE(form.MaskEdit(7)->objectName(), QStringLiteral("MaskEdit7"));
+    QCOMPARE(form.MaskEdit(7)->valueText(), QByteArray(7, ' '));
+}
+
+void tst_TForm1::focusOrder()
+{
+    QTemporaryDir folder;
+    LinkSettings link;
+    TForm1 form(link, folder.path());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.MaskEdit(1)->setFocus();
+    for (int i = 2; i <= 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.MaskEdit(i));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form.MaskEdit(19));
+}
+
+void tst_TForm1::setupShownOnce()
+{
+    QTemporaryDir folder;
+    LinkSettings link;
+    TForm1 form(link, folder.path());
+    QWidget setup(nullptr, Qt::Window);
+    form.setSetupWindow(&setup);
+    form.show();
+    form.findChild<QAction *>("SETUP1")->trigger();
+    QVERIFY(setup.isVisible());
+    form.findChild<QAction *>("SETUP1")->trigger();
+    QVERIFY(setup.isVisible());
+    QCOMPARE(QApplication::topLevelWidgets().count(&setup), 1);
+}
+
+void tst_TForm1::exitCloses()
+{
+    QTemporaryDir folder;
+    LinkSettings link;
+    TForm1 form(link, folder.path());
+    form.show();
+    QSignalSpy closed(&form, &TForm1::closed);
+    form.findChild<QAction *>("CIKIS1")->trigger();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!form.isVisible());
+}
+
+QTEST_MAIN(tst_TForm1)
+#include "tst_tform1.moc"

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// An 8-bit text file after the old Pascal rules the board's files were made with.
+//
+// A failing operation does not interrupt: it records its failure code, replacing any code
+// recorded before, and the operations after it still run. test() turns a recorded code into an
+// IoFailure. Lines are written with CR LF; bytes pass through a 128-byte buffer that is written
+// out when full and at the closing. When read, a line ends at LF, every CR is left out, a byte
+// 0x1A ends the readable text, and lines beyond the end read as empty.
+class TextFile
+{
+public:
+    static constexpr int bufferSize = 128;
+
+    TextFile() = default;
+    ~TextFile();
+    TextFile(const TextFile &) = delete;
+    TextFile &operator=(const TextFile &) = delete;
+
+    // Opens an existing file for reading.
+    void openForReading(const QString &path);
+    // Creates the file anew, empty, for writing.
+    void create(const QString &path);
+    // Opens for writing without touching the file: the bytes go to a temporary file in the same
+    // folder, which replaces the file (or the file a symbolic link points to) only when close()
+    // succeeds. A file that may not be written fails here, before anything changes.
+    void createReplacing(const QString &path);
+    // Writes out the buffer and closes; a replacement takes effect here.
+    void close();
+    // Closes without recording anything, for a command that ends in a failure; an unfinished
+    // replacement is discarded and the original file stays as it was.
+    void release();
+    bool isOpen() const { return m_mode != Mode::Closed; }
+
+    // The current line's text, up to but not including its LF, which is not consumed. With
+    // keepLast >= 0 only the last keepLast bytes are kept, so a line of any length needs only
+    // that much memory.
+    QByteArray readLine(qsizetype keepLast = -1);
+    // Consumes every byte up to and including the next LF; at the end it does nothing.
+    void skipLine();
+    // Reads one number: bytes up to 0x20 are skipped, then a token of at most 32 bytes above 0x20
+    // is converted by parseInteger(). At the end the value is 0; a token that is no number
+    // records 106 and gives valueIfInvalid.
+    qint32 readInteger(qint32 valueIfInvalid = 0);
+
+    void write(QByteArrayView bytes);
+    // The bytes followed by CR LF.
+    void writeLine(QByteArrayView bytes);
+
+    int failureCode() const { return m_failure; }
+    // Returns the recorded code and clears it.
+    int takeFailure();
+    // Clears the recorded code and throws IoFailure with it when it was not zero.
+    void test();
+
+private:
+    enum class Mode { Closed, Reading, Writing };
+
+    int peekByte();
+    void advance() { ++m_readPos; }
+    bool fillReadBuffer();
+    bool flushWriteBuffer();
+    void record(int code) { m_failure = code; }
+    bool openTarget(const QString &path, int flags);
+    void discardReplacement();
+
+    Mode m_mode = Mode::Closed;
+    int m_fd = -1;
+    std::array<char, bufferSize> m_buffer{};
+    int m_readPos = 0;
+    int m_readLength = 0;
+    int m_writeLength = 0;
+    bool m_atEnd = false;
+    bool m_writeFailed = false;
+    QString m_replaceTarget;
+    QString m_temporaryPath;
+    int m_failure = 0;
+};
+
+// The integer rule's conversion of one token: decimal with an optional sign within the 32-bit
+// signed range, or hexadecimal after "$", "x", "X", "0x" or "0X" (no sign) within 32 bits, taken
+// as a two's-complement pattern. Anything else gives no value.
+std::optional<qint32> parseInteger(QByteArrayView token);
