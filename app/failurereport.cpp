@@ -5,7 +5,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 FailureReport::Presenter &presenter()
 {

@@ -4,8 +4,7 @@
 
 // The port number and the delay setting, held once for the whole program: start-up and the setup
 // window write them, the board link and the status labels read them.
-struct LinkSettings
-{
+struct LinkSettings {
     qint32 portNumber = 0;
     qint32 delay = 0;
 };

@@ -2,7 +2,8 @@
 
 #include "textfile.h"
 
-namespace {
+namespace
+{
 
 // A token that is no number cannot give a usable port or delay; 1 is the value a new settings
 // file holds, so such a setting behaves as if the file had been created anew.

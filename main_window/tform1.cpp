@@ -13,7 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
+namespace
+{
 
 // The layout is given as an outer size of 287 by 432; Qt sizes the client area, so a classic
 // 4-pixel frame and 19-pixel caption are taken off.
@@ -76,10 +77,10 @@ void TForm1::buildMenu()
         return action;
     };
     AC1 = addCommand(dosay1, QStringLiteral("AC1"), QStringLiteral("AC"), &TForm1::AC1Click);
-    SAKLA1 = addCommand(dosay1, QStringLiteral("SAKLA1"), QStringLiteral("SAKLA"),
-                        &TForm1::SAKLA1Click);
-    CIKIS1 = addCommand(dosay1, QStringLiteral("CIKIS1"), QStringLiteral("CIKIS"),
-                        &TForm1::CIKIS1Click);
+    SAKLA1 =
+        addCommand(dosay1, QStringLiteral("SAKLA1"), QStringLiteral("SAKLA"), &TForm1::SAKLA1Click);
+    CIKIS1 =
+        addCommand(dosay1, QStringLiteral("CIKIS1"), QStringLiteral("CIKIS"), &TForm1::CIKIS1Click);
     YOLLA1 = addCommand(menuBar(), QStringLiteral("YOLLA1"), QStringLiteral("YOLLA"),
                         &TForm1::YOLLA1Click);
     SETUP1 = addCommand(menuBar(), QStringLiteral("SETUP1"), QStringLiteral("SETUP"),

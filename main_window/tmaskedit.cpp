@@ -7,7 +7,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-namespace {
+namespace
+{
 
 // Bytes above 0x7F reach a field only from board files, which were written on Turkish Windows.
 QString displayCharacter(char byte)

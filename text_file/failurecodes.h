@@ -2,7 +2,8 @@
 
 // Failure codes recorded by text files. Operating-system errors are recorded with the Windows
 // code of the same situation, so every system shows the same messages.
-namespace FailureCode {
+namespace FailureCode
+{
 constexpr int None = 0;
 constexpr int FileNotFound = 2;
 constexpr int PathNotFound = 3;

@@ -8,8 +8,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 
 #ifdef _WIN32
@@ -19,7 +19,8 @@
 #include <unistd.h>
 #endif
 
-namespace {
+namespace
+{
 
 constexpr char LF = 0x0A;
 constexpr char CR = 0x0D;
@@ -32,10 +33,22 @@ int sysOpen(const QString &path, int flags)
     return _wopen(reinterpret_cast<const wchar_t *>(path.utf16()), flags | _O_BINARY,
                   _S_IREAD | _S_IWRITE);
 }
-long long sysRead(int fd, char *data, int size) { return _read(fd, data, unsigned(size)); }
-long long sysWrite(int fd, const char *data, int size) { return _write(fd, data, unsigned(size)); }
-int sysClose(int fd) { return _close(fd); }
-int sysSync(int fd) { return _commit(fd); }
+long long sysRead(int fd, char *data, int size)
+{
+    return _read(fd, data, unsigned(size));
+}
+long long sysWrite(int fd, const char *data, int size)
+{
+    return _write(fd, data, unsigned(size));
+}
+int sysClose(int fd)
+{
+    return _close(fd);
+}
+int sysSync(int fd)
+{
+    return _commit(fd);
+}
 #else
 int sysOpen(const QString &path, int flags)
 {
@@ -61,13 +74,20 @@ long long sysWrite(int fd, const char *data, int size)
     } while (n < 0 && errno == EINTR);
     return n;
 }
-int sysClose(int fd) { return ::close(fd); }
-int sysSync(int fd) { return ::fsync(fd); }
+int sysClose(int fd)
+{
+    return ::close(fd);
+}
+int sysSync(int fd)
+{
+    return ::fsync(fd);
+}
 #endif
 
 bool isDirectory(int fd)
 {
-    struct stat st{};
+    struct stat st {
+    };
     return ::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == S_IFDIR;
 }
 
@@ -211,7 +231,8 @@ void TextFile::createReplacing(const QString &path)
         return;
 #ifndef _WIN32
     // The replacement keeps the permissions of the file it replaces.
-    struct stat st{};
+    struct stat st {
+    };
     if (::stat(QFile::encodeName(target).constData(), &st) == 0)
         ::fchmod(m_fd, st.st_mode & 07777);
 #endif

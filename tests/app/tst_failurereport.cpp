@@ -25,14 +25,20 @@ void tst_FailureReport::fullStop_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "File not found" << "File not found.";
-    QTest::newRow("digit") << "I/O error 103" << "I/O error 103.";
-    QTest::newRow("closing parenthesis")
-        << "Unable to open com port (win error code: 2)" << "Unable to open com port (win error code: 2)";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("slash sorts after") << "a/" << "a/.";
-    QTest::newRow("minus sorts before") << "a-" << "a-";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "File not found"
+                            << "File not found.";
+    QTest::newRow("digit") << "I/O error 103"
+                           << "I/O error 103.";
+    QTest::newRow("closing parenthesis") << "Unable to open com port (win error code: 2)"
+                                         << "Unable to open com port (win error code: 2)";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("slash sorts after") << "a/"
+                                       << "a/.";
+    QTest::newRow("minus sorts before") << "a-"
+                                        << "a-";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_FailureReport::fullStop()
@@ -46,10 +52,14 @@ void tst_FailureReport::title_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/usr/bin/ledboard" << "Ledboard";
-    QTest::newRow("extension") << "C:/Program Files/LED/LEDBOARD.EXE" << "Ledboard";
-    QTest::newRow("first dot") << "/opt/tarv.v2.exe" << "Tarv";
-    QTest::newRow("mixed case") << "ProJect1.exe" << "Project1";
+    QTest::newRow("plain") << "/usr/bin/ledboard"
+                           << "Ledboard";
+    QTest::newRow("extension") << "C:/Program Files/LED/LEDBOARD.EXE"
+                               << "Ledboard";
+    QTest::newRow("first dot") << "/opt/tarv.v2.exe"
+                               << "Tarv";
+    QTest::newRow("mixed case") << "ProJect1.exe"
+                                << "Project1";
 }
 
 void tst_FailureReport::title()
@@ -77,7 +87,8 @@ void tst_FailureReport::failureInCommandIsShownAndProgramGoesOn()
     QCOMPARE(reports.captions.first(), QStringLiteral("Tst_failurereport"));
 }
 
-namespace {
+namespace
+{
 class ThrowingWidget : public QWidget
 {
 protected:

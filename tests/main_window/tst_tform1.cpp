@@ -14,7 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 const QByteArray defaultSettings = "1\r\n1\r\n";
 const QByteArray defaultNames = QByteArray("1\r\n").repeated(10);
@@ -78,33 +79,36 @@ void tst_TForm1::startup_data()
         << QByteArray("4\r\n9\r\n") << QByteArray(noFile) << "COM NO :com4"
         << "com gec: 9" << repeated("1") << QStringList();
     QTest::newRow("second number on first line")
-        << QByteArray("3 7\r\n") << defaultNames << "COM NO :com3" << "com gec: 0"
-        << repeated("1") << QStringList();
+        << QByteArray("3 7\r\n") << defaultNames << "COM NO :com3"
+        << "com gec: 0" << repeated("1") << QStringList();
     QTest::newRow("blank first line")
-        << QByteArray("\r\n5\r\n2\r\n") << defaultNames << "COM NO :com5" << "com gec: 2"
-        << repeated("1") << QStringList();
+        << QByteArray("\r\n5\r\n2\r\n") << defaultNames << "COM NO :com5"
+        << "com gec: 2" << repeated("1") << QStringList();
     QTest::newRow("text after number")
-        << QByteArray("  12  xyz\r\n4\r\n") << defaultNames << "COM NO :com12" << "com gec: 4"
-        << repeated("1") << QStringList();
-    QTest::newRow("not a number")
-        << QByteArray("12abc\r\n4\r\n") << defaultNames << "COM NO :com1" << "com gec: 4"
-        << repeated("Label4") << QStringList{"Invalid numeric input."};
+        << QByteArray("  12  xyz\r\n4\r\n") << defaultNames << "COM NO :com12"
+        << "com gec: 4" << repeated("1") << QStringList();
+    QTest::newRow("not a number") << QByteArray("12abc\r\n4\r\n") << defaultNames << "COM NO :com1"
+                                  << "com gec: 4" << repeated("Label4")
+                                  << QStringList{"Invalid numeric input."};
     QTest::newRow("negative") << QByteArray("-3\r\n2\r\n") << defaultNames << "COM NO :com-3"
                               << "com gec: 2" << repeated("1") << QStringList();
     QTest::newRow("empty settings") << QByteArray("") << defaultNames << "COM NO :com0"
                                     << "com gec: 0" << repeated("1") << QStringList();
     QTest::newRow("hexadecimal") << QByteArray("$10\nx2\n") << defaultNames << "COM NO :com16"
                                  << "com gec: 2" << repeated("1") << QStringList();
-    QTest::newRow("three names")
-        << defaultSettings << QByteArray("A\r\nB\r\nC\r\n") << "COM NO :com1" << "com gec: 1"
-        << (QStringList{"A", "B", "C"} + repeated("", 7)) << QStringList();
+    QTest::newRow("three names") << defaultSettings << QByteArray("A\r\nB\r\nC\r\n")
+                                 << "COM NO :com1"
+                                 << "com gec: 1" << (QStringList{"A", "B", "C"} + repeated("", 7))
+                                 << QStringList();
     QTest::newRow("LF names, blanks kept")
-        << defaultSettings << QByteArray(" a \nb  \n") << "COM NO :com1" << "com gec: 1"
-        << (QStringList{" a ", "b  "} + repeated("", 8)) << QStringList();
-    QTest::newRow("twelve names")
-        << defaultSettings << QByteArray("0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n")
-        << "COM NO :com1" << "com gec: 1"
-        << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"} << QStringList();
+        << defaultSettings << QByteArray(" a \nb  \n") << "COM NO :com1"
+        << "com gec: 1" << (QStringList{" a ", "b  "} + repeated("", 8)) << QStringList();
+    QTest::newRow("twelve names") << defaultSettings
+                                  << QByteArray("0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n")
+                                  << "COM NO :com1"
+                                  << "com gec: 1"
+                                  << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}
+                                  << QStringList();
     QTest::newRow("empty names") << defaultSettings << QByteArray() << "COM NO :com1"
                                  << "com gec: 1" << repeated("") << QStringList();
     QTest::newRow("UTF-8 and Turkish names")
@@ -197,10 +201,12 @@ void tst_TForm1::statusLabels_data()
     QTest::addColumn<qint32>("delay");
     QTest::addColumn<QString>("label1");
     QTest::addColumn<QString>("label2");
-    QTest::newRow("small") << 3 << 5 << "COM NO :com3" << "com gec: 5";
-    QTest::newRow("negative") << -12 << -1 << "COM NO :com-12" << "com gec: -1";
-    QTest::newRow("extremes") << qint32(-2147483647 - 1) << 2147483647
-                              << "COM NO :com-2147483648" << "com gec: 2147483647";
+    QTest::newRow("small") << 3 << 5 << "COM NO :com3"
+                           << "com gec: 5";
+    QTest::newRow("negative") << -12 << -1 << "COM NO :com-12"
+                              << "com gec: -1";
+    QTest::newRow("extremes") << qint32(-2147483647 - 1) << 2147483647 << "COM NO :com-2147483648"
+                              << "com gec: 2147483647";
 }
 
 void tst_TForm1::statusLabels()

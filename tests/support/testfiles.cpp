@@ -10,7 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace TestFiles {
+namespace TestFiles
+{
 
 QByteArray read(const QString &path)
 {
@@ -27,7 +28,8 @@ void write(const QString &path, const QByteArray &bytes)
         file.write(bytes);
 }
 
-namespace {
+namespace
+{
 
 bool setImmutable(const QString &path, bool on)
 {
@@ -50,7 +52,8 @@ bool makeUnwritable(const QString &path)
 {
     if (::geteuid() == 0)
         return setImmutable(path, true);
-    struct stat st{};
+    struct stat st {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     return ::chmod(QFile::encodeName(path).constData(), st.st_mode & ~mode_t(0222)) == 0;
@@ -62,7 +65,8 @@ void makeWritable(const QString &path)
         setImmutable(path, false);
         return;
     }
-    struct stat st{};
+    struct stat st {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         ::chmod(QFile::encodeName(path).constData(), st.st_mode | 0200);
 }

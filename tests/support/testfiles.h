@@ -4,7 +4,8 @@
 #include <QString>
 
 // Small helpers for tests that work on real files in temporary folders.
-namespace TestFiles {
+namespace TestFiles
+{
 
 QByteArray read(const QString &path);
 void write(const QString &path, const QByteArray &bytes);

@@ -58,9 +58,11 @@ void tst_TextFile::lineRule_data()
         << QByteArray("ab\rcd\r") << QList<QByteArray>{"abcd", ""};
     QTest::newRow("CR between bytes dropped")
         << QByteArray("1\r2\r\n3") << QList<QByteArray>{"12", "3", ""};
-    QTest::newRow("0x1A mid-line ends the text")
-        << QByteArray("ab\ncd\x1A" "ef\ngh\n") << QList<QByteArray>{"ab", "cd", "", ""};
-    QTest::newRow("missing last line end") << QByteArray("ab\ncd") << QList<QByteArray>{"ab", "cd", ""};
+    QTest::newRow("0x1A mid-line ends the text") << QByteArray("ab\ncd\x1A"
+                                                               "ef\ngh\n")
+                                                 << QList<QByteArray>{"ab", "cd", "", ""};
+    QTest::newRow("missing last line end")
+        << QByteArray("ab\ncd") << QList<QByteArray>{"ab", "cd", ""};
     QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{"", "", ""};
     QTest::newRow("blanks kept") << QByteArray("  a  \r\n") << QList<QByteArray>{"  a  "};
     QTest::newRow("NUL and high bytes pass")
@@ -110,7 +112,9 @@ void tst_TextFile::integerRule_data()
     QTest::newRow("plus sign") << QByteArray("+8\n9\n") << 8 << 9 << 0;
     QTest::newRow("empty file") << QByteArray() << 0 << 0 << 0;
     QTest::newRow("one number") << QByteArray("6") << 6 << 0 << 0;
-    QTest::newRow("0x1A before the number") << QByteArray("\x1A" "5\n6\n") << 0 << 0 << 0;
+    QTest::newRow("0x1A before the number") << QByteArray("\x1A"
+                                                          "5\n6\n")
+                                            << 0 << 0 << 0;
     QTest::newRow("tabs and control bytes") << QByteArray("\t\x01 7\n\x02 8\n") << 7 << 8 << 0;
     QTest::newRow("number on later line") << QByteArray("\n\n\n4\n\n5") << 4 << 5 << 0;
 }
