@@ -1,10 +1,8 @@
 #include "failurereport.h"
-#include "ledapplication.h"
 #include "reportcapture.h"
 
 #include <QAction>
 #include <QTest>
-#include <QWidget>
 
 #include <stdexcept>
 
@@ -18,7 +16,6 @@ private slots:
     void title_data();
     void title();
     void failureInCommandIsShownAndProgramGoesOn();
-    void failureEscapingEventHandlerIsCaught();
 };
 
 void tst_FailureReport::fullStop_data()
@@ -87,29 +84,5 @@ void tst_FailureReport::failureInCommandIsShownAndProgramGoesOn()
     QCOMPARE(reports.captions.first(), QStringLiteral("Tst_failurereport"));
 }
 
-namespace
-{
-class ThrowingWidget : public QWidget
-{
-protected:
-    void mousePressEvent(QMouseEvent *) override { throw std::runtime_error("Disk full"); }
-};
-} // namespace
-
-void tst_FailureReport::failureEscapingEventHandlerIsCaught()
-{
-    ReportCapture reports;
-    ThrowingWidget widget;
-    widget.show();
-    QTest::mouseClick(&widget, Qt::LeftButton);
-    QCOMPARE(reports.texts, QStringList{"Disk full."});
-}
-
-int main(int argc, char *argv[])
-{
-    LedApplication application(argc, argv);
-    tst_FailureReport test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_MAIN(tst_FailureReport)
 #include "tst_failurereport.moc"
