@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "boardfile.h"
 #include "failurereport.h"
 #include "legacyfont.h"
 #include "namesfile.h"
@@ -148,9 +149,23 @@ void TForm1::CIKIS1Click()
     close();
 }
 
-void TForm1::AC1Click() {}
+void TForm1::AC1Click()
+{
+    if (!OpenDialog1->execute())
+        return;
+    openBoardFile(OpenDialog1->fileName(),
+                  [this](int i, const QByteArray &text) { MaskEdit(i)->assign(text); });
+}
 
-void TForm1::SAKLA1Click() {}
+void TForm1::SAKLA1Click()
+{
+    if (!SaveDialog1->execute())
+        return;
+    BoardValueTexts texts;
+    for (int i = 1; i <= boardFileLineCount; ++i)
+        texts[size_t(i - 1)] = MaskEdit(i)->valueText();
+    saveBoardFile(SaveDialog1->fileName(), texts);
+}
 
 void TForm1::YOLLA1Click() {}
 

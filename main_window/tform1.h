@@ -1,12 +1,14 @@
 #pragma once
 
 #include "linksettings.h"
+#include "qtboardfiledialog.h"
 
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -30,6 +32,13 @@ public:
 
     // The window "SETUP" shows; created by the start-up sequence after this one.
     void setSetupWindow(QWidget *setupWindow) { m_setupWindow = setupWindow; }
+    // Puts other dialogs in place of the file dialogs of "SAKLA" and "AC" (tests script them).
+    void setBoardFileDialogs(std::unique_ptr<BoardFileDialog> saveDialog,
+                             std::unique_ptr<BoardFileDialog> openDialog)
+    {
+        SaveDialog1 = std::move(saveDialog);
+        OpenDialog1 = std::move(openDialog);
+    }
 
     void FormCreate();
     void FormActivate();
@@ -77,4 +86,8 @@ private:
     QAction *CIKIS1 = nullptr;
     QAction *YOLLA1 = nullptr;
     QAction *SETUP1 = nullptr;
+    std::unique_ptr<BoardFileDialog> SaveDialog1 =
+        std::make_unique<QtBoardFileDialog>(QtBoardFileDialog::Kind::Save, this);
+    std::unique_ptr<BoardFileDialog> OpenDialog1 =
+        std::make_unique<QtBoardFileDialog>(QtBoardFileDialog::Kind::Open, this);
 };
