@@ -29,6 +29,8 @@ int failureCodeFromErrno(int error)
     case EDQUOT:
 #endif
         return FailureCode::DiskFull;
+    case EIO:
+        return FailureCode::DeviceError;
     default:
         return error;
     }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 class tst_TextFile : public QObject
@@ -27,6 +28,8 @@ private slots:
     void testClearsAndThrows_data();
     void testClearsAndThrows();
     void openFailureCodes();
+    void errnoCodes_data();
+    void errnoCodes();
     void writeBufferFailsAtFullBuffer_data();
     void writeBufferFailsAtFullBuffer();
     void replacingKeepsOldFileUntilClose();
@@ -283,6 +286,29 @@ void tst_TextFile::openFailureCodes()
     QCOMPARE(file.takeFailure(), 5);
     file.create(m_folder->path());
     QCOMPARE(file.takeFailure(), 5);
+}
+
+void tst_TextFile::errnoCodes_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("code");
+    QTest::newRow("ENOENT") << ENOENT << 2;
+    QTest::newRow("ENOTDIR") << ENOTDIR << 3;
+    QTest::newRow("EMFILE") << EMFILE << 4;
+    QTest::newRow("EACCES") << EACCES << 5;
+    QTest::newRow("EROFS") << EROFS << 5;
+    QTest::newRow("EBUSY") << EBUSY << 32;
+    QTest::newRow("ENOSPC") << ENOSPC << 112;
+    // Linux numbers EIO 5, which would read "File access denied".
+    QTest::newRow("EIO") << EIO << 1117;
+    QTest::newRow("ELOOP keeps its number") << ELOOP << ELOOP;
+}
+
+void tst_TextFile::errnoCodes()
+{
+    QFETCH(int, error);
+    QFETCH(int, code);
+    QCOMPARE(failureCodeFromErrno(error), code);
 }
 
 void tst_TextFile::writeBufferFailsAtFullBuffer_data()
