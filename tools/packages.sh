@@ -7,6 +7,7 @@ packages=(
     cmake g++ make
     qt6-base-dev qt6-serialport-dev
     fonts-dejavu-core
+    dpkg-dev file desktop-file-utils libxml2-utils
 )
 packages+=("$@")
 

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Builds the .deb from the build tree, unpacks it into a scratch root, checks what it holds and
+# what it depends on, then starts the unpacked program the way the desktop menu does and waits
+# for it to create its two files in the home folder.
+# Usage: tst_package.sh CPACK BUILD_DIR README VERSION PROGRAM...
+set -euo pipefail
+cpack=$1 build=$2 readme=$3 version=$4
+shift 4
+programs=("$@")
+
+scratch=$(mktemp -d)
+pid=
+cleanup() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The package
+if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
+    cat "$scratch/cpack.log" >&2
+    fail "cpack could not build the package"
+fi
+arch=$(dpkg --print-architecture)
+deb=$scratch/out/ledboard_${version}_${arch}.deb
+[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(cd "$scratch/out" && echo *.deb)"
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = ledboard ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
+for name in Maintainer Section Description; do
+    [ -n "$(field "$name")" ] || fail "no $name field"
+done
+
+root=$scratch/root
+dpkg -x "$deb" "$root"
+
+# Exactly these files: nothing from the tests or the libraries may slip in.
+expected=(
+    usr/share/applications/ledboard.desktop
+    usr/share/doc/ledboard/README.md
+    usr/share/icons/hicolor/scalable/apps/ledboard.svg
+)
+for program in "${programs[@]}"; do
+    expected+=("usr/bin/$program")
+done
+diff -u <(printf '%s\n' "${expected[@]}" | sort) \
+    <(cd "$root" && find . ! -type d | sed 's|^\./||' | sort) ||
+    fail "the package holds other files than expected (- expected, + found)"
+
+for program in "${programs[@]}"; do
+    [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not executable"
+done
+cmp "$readme" "$root/usr/share/doc/ledboard/README.md" || fail "the installed README differs"
+desktop=$root/usr/share/applications/ledboard.desktop
+desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ "$icon" = ledboard ] || fail "the desktop entry names icon '$icon'"
+xmllint --noout "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "the icon is not well-formed"
+
+# Depends must name the package of every library a program links directly.
+depends=$(field Depends)
+depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/[[:space:]]//g' | sort -u)
+packageOf() {
+    local path=$1 candidate
+    # Debian registers some libraries under /lib, others under /usr/lib; both name the same file.
+    for candidate in "$path" "${path#/usr}" "/usr${path#/usr}"; do
+        dpkg-query --search "$candidate" 2>/dev/null | sed -n '1s/[:,].*//p' | grep . && return
+    done
+    return 1
+}
+checked=0
+for program in "${programs[@]}"; do
+    binary=$root/usr/bin/$program
+    resolved=$(ldd "$binary")
+    while read -r library; do
+        path=$(awk -v lib="$library" '$1 == lib && $2 == "=>" { print $3 }' <<<"$resolved")
+        [ -n "$path" ] || fail "$program: $library is not found on this machine"
+        package=$(packageOf "$path") || fail "$program: no package holds $path"
+        grep -qx "$package" <<<"$depended" || fail "Depends lacks $package ($library): $depends"
+        checked=$((checked + 1))
+    done < <(readelf --dynamic "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+done
+[ "$checked" -gt 0 ] || fail "found no linked libraries to check"
+grep -qx libqt6widgets6 <<<"$depended" || fail "Depends lacks libqt6widgets6: $depends"
+
+# Started from the menu in an empty home folder, it creates its default files there, whatever
+# folder the launcher itself was in. A desktop entry's quoting is a subset of the shell's, so the
+# shell runs its Exec line as a launcher would.
+command=$(sed -n 's/^Exec=//p' "$desktop")
+home=$scratch/home
+elsewhere=$scratch/elsewhere
+mkdir "$home" "$elsewhere"
+(
+    cd "$elsewhere"
+    export HOME=$home PATH="$root/usr/bin:$PATH" QT_QPA_PLATFORM=offscreen
+    eval "exec $command"
+) >"$scratch/run.log" 2>&1 &
+pid=$!
+
+printf '1\r\n1\r\n' >"$scratch/tarvsetup.expected"
+printf '1\r\n%.0s' {1..10} >"$scratch/isimler.expected"
+created() {
+    cmp -s "$scratch/tarvsetup.expected" "$home/tarvsetup.txt" &&
+        cmp -s "$scratch/isimler.expected" "$home/isimler.txt"
+}
+for _ in $(seq 100); do
+    created && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if ! kill -0 "$pid" 2>/dev/null; then
+    cat "$scratch/run.log" >&2
+    fail "the program ended on its own"
+fi
+[ "$(readlink "/proc/$pid/exe")" = "$root/usr/bin/ledboard" ] ||
+    fail "the desktop entry started $(readlink "/proc/$pid/exe"), not the packaged ledboard"
+cmp "$scratch/tarvsetup.expected" "$home/tarvsetup.txt" || fail "tarvsetup.txt is wrong or missing"
+cmp "$scratch/isimler.expected" "$home/isimler.txt" || fail "isimler.txt is wrong or missing"
+[ -z "$(ls -A "$elsewhere")" ] || fail "files were created outside the home folder: $(ls -A "$elsewhere")"
+echo "PASS: $(basename "$deb"), Depends: $depends"
