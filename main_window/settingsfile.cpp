@@ -29,3 +29,18 @@ void loadSettingsFile(const QString &path, LinkSettings &settings)
     file.close();
     file.test();
 }
+
+void saveSettingsFile(const QString &path, const LinkSettings &settings)
+{
+    // On a failure the file goes out of scope unclosed, which discards the new content and lets
+    // a later attempt create the file again.
+    TextFile file;
+    file.createReplacing(path);
+    file.test();
+    file.writeLine(QByteArray::number(settings.portNumber));
+    file.test();
+    file.writeLine(QByteArray::number(settings.delay));
+    file.test();
+    file.close();
+    file.test();
+}

@@ -10,3 +10,8 @@ inline const QString settingsFileName = QStringLiteral("tarvsetup.txt");
 // The settings are set before the file's failures are tested, so a failure (IoFailure) still
 // leaves them as read.
 void loadSettingsFile(const QString &path, LinkSettings &settings);
+
+// Rewrites the settings file with the link settings: the port number and the delay setting, one
+// line each. The new content replaces the file only once it is complete and closed, so a failure
+// (IoFailure) leaves the old file as it was.
+void saveSettingsFile(const QString &path, const LinkSettings &settings);

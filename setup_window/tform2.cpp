@@ -1,8 +1,130 @@
 #include "tform2.h"
 
+#include "failurereport.h"
+#include "legacyfont.h"
+#include "settingsfile.h"
+#include "tspinedit.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace
+{
+
+// The layout is given as an outer size of 222 by 171; Qt sizes the client area, so a classic
+// 4-pixel frame and 19-pixel caption are taken off.
+constexpr QPoint windowPosition{344, 146};
+constexpr QSize clientSize{222 - 8, 171 - 27};
+
+// Neither button is pressed from another control: no default button, no accelerator. The one
+// that has the focus is pressed by the space bar, and by Enter too.
+class PushButton : public QPushButton
+{
+public:
+    PushButton(const QString &name, const QString &caption, const QRect &geometry, QWidget *parent)
+        : QPushButton(caption, parent)
+    {
+        setObjectName(name);
+        setGeometry(geometry);
+        setAutoDefault(false);
+        setDefault(false);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(legacyFont(QStringLiteral("MS Sans Serif"), 19, true));
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80)); // navy
+    label->setPalette(colours);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+TSpinEdit *makeSpinEdit(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *field = new TSpinEdit(parent);
+    field->setObjectName(name);
+    field->setFont(legacyFont(QStringLiteral("MS Sans Serif"), 16));
+    field->setGeometry(geometry);
+    return field;
+}
+
+} // namespace
+
 TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *parent)
     : QWidget(parent, Qt::Window), m_settings(settings), m_workFolder(workFolder)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("setup"));
+    setFont(legacyFont(QStringLiteral("MS Sans Serif"), 11));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::yellow);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    move(windowPosition);
+    resize(clientSize);
+
+    Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("COM NO"), {24, 24});
+    // With the dotted capital I (U+0130).
+    Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("GECİKME"), {24, 64});
+
+    // Created in the keyboard focus order.
+    SpinEdit1 = makeSpinEdit(this, QStringLiteral("SpinEdit1"), {128, 16, 65, 30});
+    // One character by typing: ports 10 to 20 are reached with the arrows.
+    SpinEdit1->setEntryLimit(1);
+    SpinEdit2 = makeSpinEdit(this, QStringLiteral("SpinEdit2"), {128, 64, 65, 30});
+    Button1 = new PushButton(QStringLiteral("Button1"), QStringLiteral("KABUL"), {128, 104, 67, 25},
+                             this);
+    Button2 =
+        new PushButton(QStringLiteral("Button2"), QStringLiteral("RED"), {24, 104, 75, 25}, this);
+
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { FailureReport::run([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { FailureReport::run([this] { Button2Click(); }); });
+}
+
+void TForm2::FormActivate()
+{
+    SpinEdit1->setValue(m_settings.portNumber);
+    SpinEdit2->setValue(m_settings.delay);
+}
+
+void TForm2::Button1Click()
+{
+    m_settings.portNumber = SpinEdit1->value();
+    m_settings.delay = SpinEdit2->value();
+    saveSettingsFile(QDir(m_workFolder).filePath(settingsFileName), m_settings);
+    hide();
+}
+
+void TForm2::Button2Click()
+{
+    hide();
+}
+
+void TForm2::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FailureReport::run([this] { FormActivate(); });
 }

@@ -5,8 +5,13 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
+class TSpinEdit;
+
 // The setup window, where the port number and the delay setting are edited. Created hidden at
-// start-up and only shown and hidden afterwards.
+// start-up and only shown and hidden afterwards; closing it from its title bar hides it as "RED"
+// does.
 class TForm2 : public QWidget
 {
     Q_OBJECT
@@ -15,7 +20,25 @@ public:
     // The settings file is rewritten in workFolder, the folder the program started in.
     TForm2(LinkSettings &settings, const QString &workFolder, QWidget *parent = nullptr);
 
+    // Runs each time the window becomes active: the fields show the settings in force.
+    void FormActivate();
+    // "KABUL": the fields' values are in force from here on, even when the settings file then
+    // fails; the window hides once the file is written.
+    void Button1Click();
+    // "RED".
+    void Button2Click();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     LinkSettings &m_settings;
     const QString m_workFolder;
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    TSpinEdit *SpinEdit1 = nullptr;
+    TSpinEdit *SpinEdit2 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
 };
