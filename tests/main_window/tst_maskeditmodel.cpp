@@ -362,6 +362,8 @@ void tst_MaskEditModel::escape_data()
     row("esc keeps a paste", full, {"mouse:0", "type:9", "paste:3", "esc"}, "9334567", 2, 1);
     row("esc goes back to the text at entering", full,
         {"mouse:0", "type:9", "tab", "type:8", "esc"}, "9234567", 1, 1);
+    row("esc goes back to the text at a mouse entering", full,
+        {"mouse:0", "type:9", "mouse:3", "type:8", "esc"}, "9234567", 4, 1);
     row("esc after an assignment while editing", full,
         {"tab", "type:9", "assign:42", "type:1", "esc"}, "_____42", 2, 1);
 }

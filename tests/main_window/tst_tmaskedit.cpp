@@ -75,6 +75,7 @@ private slots:
     void mouseClick_data();
     void mouseClick();
     void mouseDrag();
+    void clipboardKeys_data();
     void clipboardKeys();
     void contextMenu();
     void turkishBytes();
@@ -211,6 +212,7 @@ void tst_TMaskEdit::keys()
     row.second->assign(initial);
     QVERIFY(row.activate());
     QCOMPARE(QApplication::focusWidget(), row.first);
+    QTest::keyClick(row.first, Qt::Key_End);
     QTest::keyClick(row.first, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), row.second);
     QCOMPARE(selection(row.second), qMakePair(0, 7));
@@ -276,8 +278,23 @@ void tst_TMaskEdit::mouseDrag()
     QCOMPARE(selection(field), qMakePair(4, 1));
 }
 
+void tst_TMaskEdit::clipboardKeys_data()
+{
+    QTest::addColumn<QKeySequence>("copyKey");
+    QTest::addColumn<QKeySequence>("cutKey");
+    QTest::addColumn<QKeySequence>("pasteKey");
+    QTest::newRow("ctrl with letters")
+        << QKeySequence("Ctrl+C") << QKeySequence("Ctrl+X") << QKeySequence("Ctrl+V");
+    QTest::newRow("insert and delete")
+        << QKeySequence("Ctrl+Ins") << QKeySequence("Shift+Del") << QKeySequence("Shift+Ins");
+}
+
 void tst_TMaskEdit::clipboardKeys()
 {
+    QFETCH(QKeySequence, copyKey);
+    QFETCH(QKeySequence, cutKey);
+    QFETCH(QKeySequence, pasteKey);
+
     Row row;
     row.first->assign("1234567");
     row.second->assign("9999999");
@@ -288,31 +305,31 @@ void tst_TMaskEdit::clipboardKeys()
     QTest::keyClick(row.first, Qt::Key_Right);
     QTest::keyClick(row.first, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(row.first, Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClick(row.first, Qt::Key_C, Qt::ControlModifier);
+    QTest::keySequence(row.first, copyKey);
     QCOMPARE(clipboard->text(), QStringLiteral("234"));
     QCOMPARE(row.first->model().content(), QByteArray("1234567"));
 
     QTest::keyClick(row.first, Qt::Key_Tab);
-    QTest::keyClick(row.second, Qt::Key_V, Qt::ControlModifier);
+    QTest::keySequence(row.second, pasteKey);
     QCOMPARE(row.second->model().content(), QByteArray("234____"));
     QCOMPARE(selection(row.second), qMakePair(3, 1));
     QCOMPARE(row.second->valueText(), QByteArray("234    "));
 
     QTest::keyClick(row.second, Qt::Key_Home);
     QTest::keyClick(row.second, Qt::Key_End, Qt::ShiftModifier);
-    QTest::keyClick(row.second, Qt::Key_X, Qt::ControlModifier);
+    QTest::keySequence(row.second, cutKey);
     QCOMPARE(clipboard->text(), QStringLiteral("234____"));
     QCOMPARE(row.second->model().content(), QByteArray("_______"));
 
     // Nothing selected: copy leaves the clipboard alone.
     QTest::keyClick(row.second, Qt::Key_End);
-    QTest::keyClick(row.second, Qt::Key_C, Qt::ControlModifier);
+    QTest::keySequence(row.second, copyKey);
     QCOMPARE(clipboard->text(), QStringLiteral("234____"));
 
     // Text from elsewhere: only its digits get in, and a long one keeps its front.
     clipboard->setText(QStringLiteral("1 2x\u015f34567"));
     QTest::keyClick(row.second, Qt::Key_Home);
-    QTest::keyClick(row.second, Qt::Key_V, Qt::ControlModifier);
+    QTest::keySequence(row.second, pasteKey);
     QCOMPARE(row.second->model().content(), QByteArray("1_2__34"));
     QCOMPARE(selection(row.second), qMakePair(7, 0));
 }
