@@ -2,21 +2,104 @@
 
 #include "legacyfont.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStringDecoder>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <array>
+#include <cmath>
+
 namespace
 {
 
-// Bytes above 0x7F reach a field only from board files, which were written on Turkish Windows.
-QString displayCharacter(char byte)
+constexpr int frameMargin = 3;
+constexpr char refusedByte = '?';
+
+std::function<void()> &beepHandler()
 {
-    static QStringDecoder turkish("windows-1254");
-    if (static_cast<unsigned char>(byte) < 0x80 || !turkish.isValid())
-        return QString(QChar(static_cast<unsigned char>(byte)));
-    return turkish(QByteArrayView(&byte, 1));
+    static std::function<void()> handler;
+    return handler;
+}
+
+// Bytes above 0x7F reach a field only from board files, which were written on Turkish Windows:
+// they are shown and copied as Windows-1254 characters, and stored as the bytes they are.
+const std::array<char16_t, 128> &turkishUpperHalf()
+{
+    static const std::array<char16_t, 128> table = [] {
+        std::array<char16_t, 128> characters{};
+        QStringDecoder turkish("windows-1254");
+        for (int i = 0; i < 128; ++i) {
+            const char byte = char(0x80 + i);
+            const QString decoded =
+                turkish.isValid() ? turkish(QByteArrayView(&byte, 1)) : QString();
+            characters[size_t(i)] = decoded.size() == 1 ? decoded.at(0).unicode() : 0x80 + i;
+        }
+        return characters;
+    }();
+    return table;
+}
+
+QChar displayCharacter(char byte)
+{
+    const auto code = static_cast<unsigned char>(byte);
+    return code < 0x80 ? QChar(code) : QChar(turkishUpperHalf()[code - 0x80]);
+}
+
+QString displayText(const QByteArray &bytes)
+{
+    QString text;
+    for (char byte : bytes)
+        text.append(displayCharacter(byte));
+    return text;
+}
+
+// One byte per character, so that each character of a typed or pasted text meets one position.
+// Only the ASCII digits get into a position, so a character outside Windows-1254 needs no byte
+// of its own.
+QByteArray fieldBytes(QStringView text, qsizetype limit)
+{
+    QByteArray bytes;
+    for (char32_t c : text.toUcs4()) {
+        if (bytes.size() == limit)
+            break;
+        if (c < 0x80) {
+            bytes.append(char(c));
+            continue;
+        }
+        const auto &upper = turkishUpperHalf();
+        const auto found = std::find(upper.begin(), upper.end(), c);
+        bytes.append(found == upper.end() ? refusedByte : char(0x80 + (found - upper.begin())));
+    }
+    return bytes;
+}
+
+bool isClipboardKey(QKeyEvent *event)
+{
+    return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
+           event->matches(QKeySequence::Paste);
+}
+
+// The focus leaves for a menu or another window and comes back without the field being entered.
+bool isBriefAbsence(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::MenuBarFocusReason;
+}
+
+QString editCaption(const char *text, QKeySequence::StandardKey key)
+{
+    // The wording of Qt's own edit fields, with the platform's key for the command.
+    return QCoreApplication::translate("QLineEdit", text) + QLatin1Char('\t') +
+           QKeySequence(key).toString(QKeySequence::NativeText);
 }
 
 } // namespace
@@ -25,6 +108,7 @@ TMaskEdit::TMaskEdit(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    setCursor(Qt::IBeamCursor);
     setFont(legacyFont(QStringLiteral("Fixedsys"), 20));
     QPalette colours = palette();
     colours.setColor(QPalette::Text, Qt::red);
@@ -33,15 +117,214 @@ TMaskEdit::TMaskEdit(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
 }
 
+void TMaskEdit::setBeepHandler(std::function<void()> handler)
+{
+    beepHandler() = std::move(handler);
+}
+
 void TMaskEdit::assign(QByteArrayView text)
 {
     m_model.assign(text);
     update();
 }
 
+QRect TMaskEdit::cellRect(int index) const
+{
+    const int cellWidth = std::max(1, (width() - 2 * frameMargin) / MaskEditModel::positions);
+    const int left = (width() - cellWidth * MaskEditModel::positions) / 2;
+    return {left + index * cellWidth, 2, cellWidth, height() - 4};
+}
+
+int TMaskEdit::boundaryAt(qreal x) const
+{
+    const QRect first = cellRect(0);
+    const qreal cells = (x - first.left()) / first.width();
+    return std::clamp(int(std::floor(cells + 0.5)), 0, MaskEditModel::positions);
+}
+
 QSize TMaskEdit::sizeHint() const
 {
     return {65, 23};
+}
+
+void TMaskEdit::copy() const
+{
+    const QByteArray selected = m_model.copy();
+    if (!selected.isEmpty())
+        QApplication::clipboard()->setText(displayText(selected));
+}
+
+void TMaskEdit::cut()
+{
+    copy();
+    m_model.cut();
+    update();
+}
+
+void TMaskEdit::paste()
+{
+    m_model.paste(fieldBytes(QApplication::clipboard()->text(), MaskEditModel::positions));
+    update();
+}
+
+void TMaskEdit::typeText(const QString &text)
+{
+    for (char byte : fieldBytes(text, text.size())) {
+        if (m_model.type(byte)) {
+            if (beepHandler())
+                beepHandler()();
+            else
+                QApplication::beep();
+        }
+    }
+}
+
+bool TMaskEdit::event(QEvent *event)
+{
+    // The clipboard keys belong to the field even where a window binds them to something else.
+    if (event->type() == QEvent::ShortcutOverride &&
+        isClipboardKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TMaskEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        cut();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        return;
+    }
+
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool command = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!command && applyKey(event->key(), modifiers & Qt::ShiftModifier)) {
+        update();
+        return;
+    }
+    // Windows reports AltGr as Ctrl+Alt; what it types is still a character.
+    const bool altGr = modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier);
+    const QString text = event->text();
+    const bool printable =
+        !text.isEmpty() && text.at(0) >= QChar(0x20) && text.at(0) != QChar(0x7f);
+    if (printable && (!command || altGr)) {
+        typeText(text);
+        update();
+        return;
+    }
+    event->ignore();
+}
+
+bool TMaskEdit::applyKey(int key, bool shift)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        m_model.left(shift);
+        return true;
+    case Qt::Key_Right:
+        m_model.right(shift);
+        return true;
+    case Qt::Key_Home:
+        m_model.home(shift);
+        return true;
+    case Qt::Key_End:
+        m_model.end(shift);
+        return true;
+    case Qt::Key_Up:
+        m_model.up();
+        return true;
+    case Qt::Key_Down:
+        m_model.down();
+        return true;
+    case Qt::Key_Delete:
+        // Shift+Delete is the platform's cut where it has one; it empties nothing otherwise.
+        if (!shift)
+            m_model.deleteKey();
+        return true;
+    case Qt::Key_Backspace:
+        m_model.backspace();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_model.enter();
+        return true;
+    case Qt::Key_Escape:
+        m_model.escape();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMaskEdit::mousePressEvent(QMouseEvent *event)
+{
+    // A right press leaves the selection for the context menu.
+    if (event->button() == Qt::LeftButton) {
+        m_model.click(boundaryAt(event->position().x()));
+        update();
+    }
+}
+
+void TMaskEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton) {
+        m_model.dragTo(boundaryAt(event->position().x()));
+        update();
+    }
+}
+
+void TMaskEdit::focusInEvent(QFocusEvent *event)
+{
+    const bool returning = m_focusAwayBriefly && isBriefAbsence(event->reason());
+    m_focusAwayBriefly = false;
+    if (!returning) {
+        // Qt gives the focus before it delivers the press, so the caret starts where the
+        // pointer is; a left press then places it again from the press itself.
+        if (event->reason() == Qt::MouseFocusReason)
+            m_model.enterByMouse(boundaryAt(mapFromGlobal(QCursor::pos()).x()));
+        else
+            m_model.enterByKeyboard();
+    }
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TMaskEdit::focusOutEvent(QFocusEvent *event)
+{
+    m_focusAwayBriefly = isBriefAbsence(event->reason());
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void TMaskEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool selected = !m_model.caretAfterLast();
+    const auto add = [menu](const char *name, const char *text, QKeySequence::StandardKey key,
+                            bool enabled) {
+        QAction *action = menu->addAction(editCaption(text, key));
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(enabled);
+        return action;
+    };
+    connect(add("edit-cut", "Cu&t", QKeySequence::Cut, selected), &QAction::triggered, this,
+            &TMaskEdit::cut);
+    connect(add("edit-copy", "&Copy", QKeySequence::Copy, selected), &QAction::triggered, this,
+            &TMaskEdit::copy);
+    connect(add("edit-paste", "&Paste", QKeySequence::Paste,
+                !QApplication::clipboard()->text().isEmpty()),
+            &QAction::triggered, this, &TMaskEdit::paste);
+    menu->popup(event->globalPos());
 }
 
 void TMaskEdit::paintEvent(QPaintEvent *)
@@ -52,12 +335,42 @@ void TMaskEdit::paintEvent(QPaintEvent *)
     frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
 
-    const QRect cells = rect().adjusted(3, 1, -3, -1);
-    const int cellWidth = cells.width() / MaskEditModel::positions;
-    painter.setPen(palette().color(QPalette::Text));
+    // Fixedsys draws its 20-pixel characters into cells 8 pixels wide; a scalable family
+    // standing in for it is narrowed, and made smaller where its digits and "_" would not fit
+    // one above the other, so that an empty position still shows.
+    const QRect firstCell = cellRect(0);
+    QFont cellFont = font();
+    QRectF ink = QFontMetricsF(cellFont).tightBoundingRect(QStringLiteral("0123456789_"));
+    if (ink.height() > firstCell.height()) {
+        cellFont.setPixelSize(
+            std::max(1, int(cellFont.pixelSize() * firstCell.height() / ink.height())));
+        ink = QFontMetricsF(cellFont).tightBoundingRect(QStringLiteral("0123456789_"));
+    }
+    const qreal advance = QFontMetricsF(cellFont).horizontalAdvance(QLatin1Char('0'));
+    if (advance > firstCell.width())
+        cellFont.setStretch(std::max(1, int(firstCell.width() * 100 / advance)));
+    painter.setFont(cellFont);
+    const QFontMetricsF metrics(cellFont);
+    const qreal baseline = firstCell.top() + (firstCell.height() - ink.height()) / 2 - ink.top();
+
+    const bool focused = hasFocus();
+    const int start = m_model.selectionStart();
+    const int end = start + m_model.selectionLength();
     const QByteArray &content = m_model.content();
     for (int i = 0; i < MaskEditModel::positions; ++i) {
-        const QRect cell(cells.left() + i * cellWidth, cells.top(), cellWidth, cells.height());
-        painter.drawText(cell, Qt::AlignCenter, displayCharacter(content[i]));
+        const QRect cell = cellRect(i);
+        const bool selected = focused && i >= start && i < end;
+        if (selected)
+            painter.fillRect(cell, palette().color(QPalette::Highlight));
+        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QString shown(displayCharacter(content[i]));
+        painter.drawText(
+            QPointF(cell.left() + (cell.width() - metrics.horizontalAdvance(shown)) / 2, baseline),
+            shown);
+    }
+    if (focused && m_model.caretAfterLast()) {
+        const QRect last = cellRect(MaskEditModel::positions - 1);
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawLine(last.right() + 1, last.top(), last.right() + 1, last.bottom());
     }
 }

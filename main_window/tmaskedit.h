@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QWidget>
 
-// A value field: seven character cells, "_" in an empty one, drawn from its MaskEditModel.
+#include <functional>
+
+// A value field: seven character cells, "_" in an empty one, drawn from its MaskEditModel. Keys,
+// mouse, focus and clipboard reach the model as one call per user action.
 class TMaskEdit : public QWidget
 {
     Q_OBJECT
@@ -18,11 +21,36 @@ public:
     void assign(QByteArrayView text);
     const MaskEditModel &model() const { return m_model; }
 
+    // Where position index (0 to 6) is drawn and answers the mouse.
+    QRect cellRect(int index) const;
     QSize sizeHint() const override;
 
+    // What sounds when a typed character is refused; an empty handler restores the system beep.
+    static void setBeepHandler(std::function<void()> handler);
+
+public slots:
+    void copy() const;
+    void cut();
+    void paste();
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    int boundaryAt(qreal x) const;
+    // The editing and movement keys; false for a key that may type a character.
+    bool applyKey(int key, bool shift);
+    void typeText(const QString &text);
+
     MaskEditModel m_model;
+    // Set while the focus is away in a menu or another window and comes back to this field
+    // without the field being entered anew.
+    bool m_focusAwayBriefly = false;
 };
