@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with every warning as an error, and runs all tests offscreen:
-# first once more under AddressSanitizer and UndefinedBehaviorSanitizer, then the plain build,
-# whose summary ends the output.
+# first once more under AddressSanitizer and UndefinedBehaviorSanitizer, together with a short run
+# of each fuzz target, then the plain build, whose summary ends the output.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="$(nproc)"
@@ -12,18 +12,16 @@ cmake -S "$here" -B "$here/build/test" -DCMAKE_BUILD_TYPE=Debug \
     -DLEDBOARD_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$here/build/test" --parallel "$jobs"
 
-cmake -S "$here" -B "$here/build/sanitize" -DCMAKE_BUILD_TYPE=Debug \
-    -DLEDBOARD_WARNINGS_AS_ERRORS=ON -DLEDBOARD_SANITIZE=ON >/dev/null
-cmake --build "$here/build/sanitize" --parallel "$jobs"
+# The sanitizer tree is also the fuzzing tree, so it is built with clang for libFuzzer.
+source "$here/tests/fuzz/sanitizers.sh"
+configure_sanitize_tree
+cmake --build "$sanitize_tree" --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$here/tests/support/lsan.supp:print_suppressions=0"
 
-echo "== Tests under the sanitizers =="
+echo "== Tests under the sanitizers, and short fuzz runs =="
 # Tests that run installed or separately built programs gain nothing from a second run.
-ctest --test-dir "$here/build/sanitize" --output-on-failure --parallel "$jobs" \
+ctest --test-dir "$sanitize_tree" --output-on-failure --parallel "$jobs" \
     --label-exclude "e2e|packaging"
 
 echo "== Tests =="

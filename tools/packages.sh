@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make
+    clang libclang-rt-14-dev
     qt6-base-dev qt6-serialport-dev
     fonts-dejavu-core
     dpkg-dev file desktop-file-utils libxml2-utils
