@@ -84,11 +84,49 @@ int sysSync(int fd)
 }
 #endif
 
-bool isDirectory(int fd)
+#ifdef _WIN32
+constexpr int openWithoutWaiting = 0;
+void waitOnTransfers(int) {}
+#else
+// A FIFO would hold the open until another program opens its other end; with this flag opening
+// for reading returns at once and opening for writing fails at once.
+constexpr int openWithoutWaiting = O_NONBLOCK;
+// Once open, reads and writes wait as usual.
+void waitOnTransfers(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+#endif
+
+enum class FileKind { Missing, Regular, Directory, Other };
+
+FileKind kindOf(const struct stat &st)
+{
+    switch (st.st_mode & S_IFMT) {
+    case S_IFREG:
+        return FileKind::Regular;
+    case S_IFDIR:
+        return FileKind::Directory;
+    default:
+        return FileKind::Other;
+    }
+}
+
+FileKind kindOfFile(int fd)
 {
     struct stat st {
     };
-    return ::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == S_IFDIR;
+    return ::fstat(fd, &st) == 0 ? kindOf(st) : FileKind::Missing;
+}
+
+// What the name stands for now, through symbolic links.
+FileKind kindOfName(const QString &path)
+{
+    struct stat st {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? kindOf(st) : FileKind::Missing;
 }
 
 // A missing file and a missing folder both give ENOENT; they are told apart by their messages.
@@ -173,20 +211,22 @@ TextFile::~TextFile()
     release();
 }
 
-bool TextFile::openTarget(const QString &path, int flags)
+bool TextFile::openTarget(const QString &path, int flags, bool regularOnly)
 {
     release();
-    m_fd = sysOpen(path, flags);
+    m_fd = sysOpen(path, flags | openWithoutWaiting);
     if (m_fd < 0) {
         record(openFailureCode(errno, path));
         return false;
     }
-    if (isDirectory(m_fd)) {
+    const FileKind kind = kindOfFile(m_fd);
+    if (kind == FileKind::Directory || (regularOnly && kind != FileKind::Regular)) {
         sysClose(m_fd);
         m_fd = -1;
         record(FailureCode::AccessDenied);
         return false;
     }
+    waitOnTransfers(m_fd);
     m_readPos = m_readLength = m_writeLength = 0;
     m_atEnd = false;
     m_writeFailed = false;
@@ -195,13 +235,22 @@ bool TextFile::openTarget(const QString &path, int flags)
 
 void TextFile::openForReading(const QString &path)
 {
-    if (openTarget(path, O_RDONLY))
+    // Only a regular file has an end to read to: /dev/zero or a FIFO would never give one. A
+    // device is not even opened, since opening one can act on its own (a serial port raises its
+    // modem lines).
+    const FileKind kind = kindOfName(path);
+    if (kind != FileKind::Missing && kind != FileKind::Regular) {
+        release();
+        record(FailureCode::AccessDenied);
+        return;
+    }
+    if (openTarget(path, O_RDONLY, true))
         m_mode = Mode::Reading;
 }
 
 void TextFile::create(const QString &path)
 {
-    if (openTarget(path, O_WRONLY | O_CREAT | O_TRUNC))
+    if (openTarget(path, O_WRONLY | O_CREAT | O_TRUNC, false))
         m_mode = Mode::Writing;
 }
 
@@ -209,15 +258,22 @@ void TextFile::createReplacing(const QString &path)
 {
     const QString target = replacementTarget(path);
     const QFileInfo targetInfo(target);
-    if (targetInfo.isDir()) {
+    const FileKind kind = kindOfName(target);
+    if (kind == FileKind::Directory) {
         release();
         record(FailureCode::AccessDenied);
+        return;
+    }
+    // A device or a FIFO is written in place: a file put in its place would do away with it.
+    if (kind == FileKind::Other) {
+        if (openTarget(target, O_WRONLY, false))
+            m_mode = Mode::Writing;
         return;
     }
     // Opening the existing file for writing, without emptying it, shows whether it may be
     // written at all before any byte of it changes.
     if (targetInfo.exists() || targetInfo.isSymLink()) {
-        if (!openTarget(target, O_WRONLY))
+        if (!openTarget(target, O_WRONLY, false))
             return;
         sysClose(m_fd);
         m_fd = -1;
@@ -227,7 +283,7 @@ void TextFile::createReplacing(const QString &path)
     // A temporary left behind by a run that was killed is ours to replace.
     if (QFileInfo(temporary).isFile())
         QFile::remove(temporary);
-    if (!openTarget(temporary, O_WRONLY | O_CREAT | O_EXCL))
+    if (!openTarget(temporary, O_WRONLY | O_CREAT | O_EXCL, false))
         return;
 #ifndef _WIN32
     // The replacement keeps the permissions of the file it replaces.

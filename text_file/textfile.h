@@ -24,13 +24,14 @@ public:
     TextFile(const TextFile &) = delete;
     TextFile &operator=(const TextFile &) = delete;
 
-    // Opens an existing file for reading.
+    // Opens an existing regular file for reading; a folder, a device or a FIFO records 5.
     void openForReading(const QString &path);
     // Creates the file anew, empty, for writing.
     void create(const QString &path);
     // Opens for writing without touching the file: the bytes go to a temporary file in the same
     // folder, which replaces the file (or the file a symbolic link points to) only when close()
-    // succeeds. A file that may not be written fails here, before anything changes.
+    // succeeds. A file that may not be written fails here, before anything changes. A device or
+    // a FIFO is written directly.
     void createReplacing(const QString &path);
     // Writes out the buffer and closes; a replacement takes effect here.
     void close();
@@ -68,7 +69,9 @@ private:
     bool fillReadBuffer();
     bool flushWriteBuffer();
     void record(int code) { m_failure = code; }
-    bool openTarget(const QString &path, int flags);
+    // Opens without waiting on a FIFO's other end; a folder, and with regularOnly anything but a
+    // regular file, records 5.
+    bool openTarget(const QString &path, int flags, bool regularOnly);
     void discardReplacement();
 
     Mode m_mode = Mode::Closed;

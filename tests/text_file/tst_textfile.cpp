@@ -3,11 +3,17 @@
 #include "testfiles.h"
 #include "textfile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 class tst_TextFile : public QObject
 {
@@ -37,6 +43,8 @@ private slots:
     void replacingFullDiskLeavesOldFile();
     void replacingUnwritableTarget();
     void replacingThroughSymbolicLink();
+    void specialFiles_data();
+    void specialFiles();
 
 private:
     QString fileWith(const QByteArray &bytes);
@@ -420,6 +428,95 @@ void tst_TextFile::replacingThroughSymbolicLink()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(TestFiles::read(target), QByteArray("new\r\n"));
     QFile::remove(link);
+}
+
+void tst_TextFile::specialFiles_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("withReader"); // another program has the FIFO open for reading
+    QTest::addColumn<int>("openCode");
+    QTest::addColumn<int>("closeCode");
+
+    // Reading would never end, or never begin: refused.
+    QTest::newRow("read a FIFO") << "fifo"
+                                 << "read" << false << 5 << 103;
+    QTest::newRow("read /dev/zero through a link") << "zero"
+                                                   << "read" << false << 5 << 103;
+    QTest::newRow("read a character device") << "null"
+                                             << "read" << false << 5 << 103;
+    // Nobody reads the FIFO: no waiting for one.
+    QTest::newRow("create on a FIFO") << "fifo"
+                                      << "create" << false << ENXIO << 103;
+    QTest::newRow("replace a FIFO") << "fifo"
+                                    << "replace" << false << ENXIO << 103;
+    // Written in place; the node stays what it was.
+    QTest::newRow("replace a FIFO that has a reader") << "fifo"
+                                                      << "replace" << true << 0 << 0;
+    QTest::newRow("replace a character device") << "null"
+                                                << "replace" << false << 0 << 0;
+    QTest::newRow("replace a full device") << "full"
+                                           << "replace" << false << 0 << 112;
+}
+
+void tst_TextFile::specialFiles()
+{
+    QFETCH(QString, node);
+    QFETCH(QString, operation);
+    QFETCH(bool, withReader);
+    QFETCH(int, openCode);
+    QFETCH(int, closeCode);
+
+    const QString path = m_folder->filePath(QStringLiteral("node"));
+    const QByteArray name = QFile::encodeName(path);
+    if (node == "fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+    } else if (node == "zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        // The system's own null (1, 3) and full (1, 7) devices, made here, where replacing them
+        // by mistake harms nothing.
+        const dev_t device = ::makedev(1, node == "full" ? 7 : 3);
+        if (::mknod(name.constData(), S_IFCHR | 0666, device) != 0)
+            QSKIP("cannot make a device node here");
+    }
+    struct stat before {
+    };
+    QCOMPARE(::stat(name.constData(), &before), 0);
+    const int reader = withReader ? ::open(name.constData(), O_RDONLY | O_NONBLOCK) : -1;
+    QCOMPARE(reader >= 0, withReader);
+
+    TextFile file;
+    if (operation == "read") {
+        file.openForReading(path);
+        QCOMPARE(file.takeFailure(), openCode);
+        QCOMPARE(file.readLine(), QByteArray());
+    } else {
+        if (operation == "create")
+            file.create(path);
+        else
+            file.createReplacing(path);
+        QCOMPARE(file.takeFailure(), openCode);
+        file.writeLine("1234567");
+    }
+    file.takeFailure();
+    file.close();
+    QCOMPARE(file.takeFailure(), closeCode);
+
+    if (reader >= 0) {
+        char received[16] = {};
+        const ssize_t count = ::read(reader, received, sizeof received);
+        ::close(reader);
+        QCOMPARE(QByteArray(received, count), QByteArray("1234567\r\n"));
+    }
+    struct stat after {
+    };
+    QCOMPARE(::stat(name.constData(), &after), 0);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+    QCOMPARE(
+        QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+        QStringList{"node"});
 }
 
 QTEST_GUILESS_MAIN(tst_TextFile)
