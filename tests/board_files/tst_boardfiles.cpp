@@ -17,6 +17,7 @@
 
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -266,6 +267,10 @@ void tst_BoardFiles::open_data()
         << "end-of-text-in-line-5.led"
         << fields({"      1", "      2", "      3", "      4", "     55"});
     QTest::newRow("CR between digits") << "cr-between-digits.led" << fields({"   1234"});
+    // NUL bytes are bytes like any other: they neither end a line nor the text.
+    QTest::newRow("NUL bytes") << "nul-bytes.led"
+                               << fields({QByteArray("  1.2.3").replace('.', '\0'),
+                                          QByteArray(7, '\0'), "     42"});
 }
 
 void tst_BoardFiles::open()
@@ -290,6 +295,11 @@ void tst_BoardFiles::openFailureLeavesFields_data()
                                     << "Invalid filename.";
     QTest::newRow("a folder") << "folder.led"
                               << "File access denied.";
+    // Neither ever comes to an end; reading them must not hold the program.
+    QTest::newRow("a FIFO") << "fifo.led"
+                            << "File access denied.";
+    QTest::newRow("a link to /dev/zero") << "zero.led"
+                                         << "File access denied.";
 }
 
 void tst_BoardFiles::openFailureLeavesFields()
@@ -299,6 +309,8 @@ void tst_BoardFiles::openFailureLeavesFields()
 
     Board board;
     QDir(board.files.path()).mkdir("folder.led");
+    QCOMPARE(::mkfifo(QFile::encodeName(board.path("fifo.led")).constData(), 0666), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), board.path("zero.led")));
     board.assign(numberedFields());
     board.open(board.path(name));
     QCOMPARE(board.reports.texts, QStringList{report});
@@ -364,6 +376,8 @@ void tst_BoardFiles::saveFailureKeepsOldFile_data()
                                                << "File access denied.";
     QTest::newRow("a folder") << "folder.led" << QString() << "File access denied.";
     QTest::newRow("missing folder") << "missing/board.led" << QString() << "Invalid filename.";
+    // Nobody reads it: no waiting for a reader, and the FIFO is not replaced by a file.
+    QTest::newRow("a FIFO") << "fifo.led" << QString() << "I/O error 6.";
 }
 
 void tst_BoardFiles::saveFailureKeepsOldFile()
@@ -376,6 +390,7 @@ void tst_BoardFiles::saveFailureKeepsOldFile()
     const QByteArray old = "1234567\r\n";
     TestFiles::write(board.path(), old);
     QDir(board.files.path()).mkdir("folder.led");
+    QCOMPARE(::mkfifo(QFile::encodeName(board.path("fifo.led")).constData(), 0666), 0);
     const QStringList before = board.fileNames();
     board.assign(numberedFields());
     if (!unwritable.isEmpty() && !TestFiles::makeUnwritable(board.path(unwritable)))

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,12 +16,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace
 {
 
 const QByteArray defaultSettings = "1\r\n1\r\n";
 const QByteArray defaultNames = QByteArray("1\r\n").repeated(10);
 constexpr char noFile[] = "<none>";
+constexpr qsizetype tenMegabytes = qsizetype(10) << 20;
 
 QStringList rowNames(const TForm1 &form)
 {
@@ -27,6 +32,12 @@ QStringList rowNames(const TForm1 &form)
     for (int k = 0; k < 10; ++k)
         names.append(form.rowLabel(k)->text());
     return names;
+}
+
+// A literal's bytes, NUL bytes included.
+template <size_t size> QByteArray bytes(const char (&literal)[size])
+{
+    return QByteArray(literal, size - 1);
 }
 
 QStringList repeated(const QString &text, int count = 10)
@@ -48,6 +59,8 @@ private slots:
     void startup();
     void unwritableFolder_data();
     void unwritableFolder();
+    void specialFilesAtStartup_data();
+    void specialFilesAtStartup();
     void rowNamesShownAsPlainText();
     void statusLabels_data();
     void statusLabels();
@@ -96,6 +109,19 @@ void tst_TForm1::startup_data()
                                     << "com gec: 0" << repeated("1") << QStringList();
     QTest::newRow("hexadecimal") << QByteArray("$10\nx2\n") << defaultNames << "COM NO :com16"
                                  << "com gec: 2" << repeated("1") << QStringList();
+    // Only a token's first 32 bytes are read, and a skipped line is not kept.
+    QTest::newRow("10 MB of text after the number")
+        << QByteArray("5 ") + QByteArray(tenMegabytes, 'x') + "\r\n3\r\n"
+        << defaultNames << "COM NO :com5"
+        << "com gec: 3" << repeated("1") << QStringList();
+    QTest::newRow("10 MB of blanks before the number")
+        << QByteArray(tenMegabytes, ' ') + "4\r\n2\r\n"
+        << defaultNames << "COM NO :com4"
+        << "com gec: 2" << repeated("1") << QStringList();
+    QTest::newRow("a number of 10 MB digits")
+        << QByteArray(tenMegabytes, '9') + "\r\n3\r\n"
+        << defaultNames << "COM NO :com1"
+        << "com gec: 3" << repeated("Label4") << QStringList{"Invalid numeric input."};
     QTest::newRow("three names") << defaultSettings << QByteArray("A\r\nB\r\nC\r\n")
                                  << "COM NO :com1"
                                  << "com gec: 1" << (QStringList{"A", "B", "C"} + repeated("", 7))
@@ -111,6 +137,14 @@ void tst_TForm1::startup_data()
                                   << QStringList();
     QTest::newRow("empty names") << defaultSettings << QByteArray() << "COM NO :com1"
                                  << "com gec: 1" << repeated("") << QStringList();
+    // NUL and other control bytes, bytes that are no UTF-8: shown as the Turkish set has them.
+    QTest::newRow("binary garbage names")
+        << defaultSettings << bytes("\0\x01\x7F\xFF\xFE\x80\n\x1B[31m\r\x9F\xD0\n")
+        << "COM NO :com1"
+        << "com gec: 1"
+        << (QStringList{u"\0\x01\x7F\u00FF\u015F\u20AC"_qs, u"\x1B[31m\u0178\u011E"_qs} +
+            repeated("", 8))
+        << QStringList();
     QTest::newRow("UTF-8 and Turkish names")
         << defaultSettings << QByteArray("GEC\xC4\xB0KME\n\xDDSTANBUL\n") << "COM NO :com1"
         << "com gec: 1" << (QStringList{u"GECİKME"_qs, u"İSTANBUL"_qs} + repeated("", 8))
@@ -181,6 +215,65 @@ void tst_TForm1::unwritableFolder()
     QCOMPARE(label(form, "Label1")->text(), label1);
     QCOMPARE(rowNames(form), rows);
     QCOMPARE(created, withSettings ? QStringList{"tarvsetup.txt"} : QStringList());
+}
+
+void tst_TForm1::specialFilesAtStartup_data()
+{
+    QTest::addColumn<QString>("settingsNode");
+    QTest::addColumn<QString>("namesNode");
+    QTest::addColumn<QString>("label1");
+    QTest::addColumn<QStringList>("rows");
+
+    // Neither read nor created: as in a folder that may not be written.
+    QTest::newRow("settings file is a folder")
+        << "folder" << QString() << "COM NO :com0" << repeated("Label4");
+    QTest::newRow("settings file is a FIFO")
+        << "fifo" << QString() << "COM NO :com0" << repeated("Label4");
+    QTest::newRow("names file is a FIFO") << QString() << "fifo"
+                                          << "COM NO :com1" << repeated("");
+    QTest::newRow("names file is /dev/zero") << QString() << "zero"
+                                             << "COM NO :com1" << repeated("");
+}
+
+void tst_TForm1::specialFilesAtStartup()
+{
+    QFETCH(QString, settingsNode);
+    QFETCH(QString, namesNode);
+    QFETCH(QString, label1);
+    QFETCH(QStringList, rows);
+
+    QTemporaryDir folder;
+    const auto make = [&](const QString &name, const QString &node) {
+        const QString path = folder.filePath(name);
+        if (node == "folder")
+            QDir(folder.path()).mkdir(name);
+        else if (node == "fifo")
+            ::mkfifo(QFile::encodeName(path).constData(), 0666);
+        else if (node == "zero")
+            QFile::link(QStringLiteral("/dev/zero"), path);
+        else
+            TestFiles::write(path, name == "tarvsetup.txt" ? defaultSettings : defaultNames);
+        return path;
+    };
+    const QFileInfo settings(make(QStringLiteral("tarvsetup.txt"), settingsNode));
+    const QFileInfo names(make(QStringLiteral("isimler.txt"), namesNode));
+    const QFileInfo before[] = {settings, names};
+
+    ReportCapture capture;
+    LinkSettings link;
+    TForm1 form(link, folder.path());
+    form.FormActivate();
+    QCOMPARE(capture.texts, QStringList{"I/O error 103."});
+    QCOMPARE(label(form, "Label1")->text(), label1);
+    QCOMPARE(rowNames(form), rows);
+    // Each stays what it was.
+    for (QFileInfo info : before) {
+        const bool wasFile = info.isFile();
+        const bool wasLink = info.isSymLink();
+        info.refresh();
+        QCOMPARE(info.isFile(), wasFile);
+        QCOMPARE(info.isSymLink(), wasLink);
+    }
 }
 
 void tst_TForm1::rowNamesShownAsPlainText()
