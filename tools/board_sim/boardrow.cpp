@@ -8,7 +8,7 @@ namespace
 {
 
 const QColor codeColor(255, 160, 0);
-const QColor flashBackground(70, 16, 0);
+const QColor flashBackground(40, 10, 0);
 const QColor flashBorder(255, 120, 0);
 
 } // namespace
@@ -32,9 +32,11 @@ BoardRow::BoardRow(int row, QWidget *parent) : QWidget(parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(24);
+    layout->addStretch();
     layout->addWidget(code_);
-    layout->addWidget(left_, 1);
-    layout->addWidget(right_, 1);
+    layout->addWidget(left_);
+    layout->addWidget(right_);
+    layout->addStretch();
 
     flash_.setSingleShot(true);
     flash_.setInterval(flashMs);

@@ -63,7 +63,7 @@ void BoardWindow::showFrame(const DecodedFrame &frame)
 void BoardWindow::showStatistics(const LineStatistics &statistics)
 {
     status_->setText(
-        QStringLiteral("bytes %1   frames %2   malformed %3   skipped %4   %5   %6")
+        QStringLiteral("bytes %1   frames %2   malformed %3   skipped %4\n%5   %6")
             .arg(statistics.bytes)
             .arg(statistics.frames)
             .arg(statistics.malformed)

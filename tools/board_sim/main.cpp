@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -45,9 +46,13 @@ outside frames; shortest and median gap between consecutive bytes and from a fra
 0x0A to the next frame's 0x0D, in milliseconds with three decimals, "-" while there is none. The
 median is taken over the most recent 65536 gaps. Every line is flushed as it is printed.
 
-The program ends, printing the summary, on SIGINT, SIGTERM or SIGHUP, after --frames frames, or
-after --idle-exit milliseconds without a byte. Exit status: 0, or 1 when the line cannot be opened
+The program ends, printing the summary, on SIGINT, SIGTERM or SIGHUP, after --idle-exit
+milliseconds without a byte, or after --frames frames: then it prints the summary at once, takes
+no more bytes, and keeps the line open until the sender has closed its port (3 seconds at most),
+so the sender does not meet a line that has vanished. Exit status: 0, or 1 when the line cannot be opened
 or is lost, 2 for wrong arguments.)";
+
+constexpr int senderCloseWaitMs = 3000;
 
 void printLine(const std::string &line)
 {
@@ -82,21 +87,25 @@ std::optional<int> positive(const QString &text)
     return value;
 }
 
-} // namespace
+struct Options {
+    QString device;   // empty: a pseudo-terminal of its own
+    QString linkName; // empty: no link
+    std::optional<int> frameLimit;
+    std::optional<int> idleLimit;
+    std::optional<int> exitStatus; // set when the program is to end at once with it
+};
 
-int main(int argc, char *argv[])
+Options failed(int status, const std::string &message)
 {
-    // Without a window the program must run where no display exists, so only the window mode
-    // makes a QApplication.
-    const bool windowed = !hasOption(argc, argv, {"--headless", "-h", "--help", "--help-all"});
-    std::unique_ptr<QCoreApplication> application;
-    if (windowed)
-        application = std::make_unique<QApplication>(argc, argv);
-    else
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    // ledboard's name, with no organisation, gives ledboard's own configuration folder.
-    QCoreApplication::setApplicationName(QStringLiteral("ledboard"));
+    if (!message.empty())
+        fail(status, message);
+    Options options;
+    options.exitStatus = status;
+    return options;
+}
 
+Options parseOptions()
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(description));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -118,52 +127,108 @@ int main(int argc, char *argv[])
         QStringLiteral("ms"));
     parser.addOptions({help, headless, link, device, frames, idleExit});
     if (!parser.parse(QCoreApplication::arguments()))
-        return fail(2, parser.errorText().toStdString());
+        return failed(2, parser.errorText().toStdString());
     if (parser.isSet(help)) {
         std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
-        return 0;
+        return failed(0, {});
     }
     if (!parser.positionalArguments().isEmpty())
-        return fail(2, "unexpected argument " + parser.positionalArguments().first().toStdString());
-    const QString linkName = parser.value(link);
-    if (parser.isSet(link) && !PortLink::isPortName(linkName))
-        return fail(2, "--link takes a port name such as com1");
+        return failed(2,
+                      "unexpected argument " + parser.positionalArguments().first().toStdString());
+    Options options;
+    options.device = parser.value(device);
+    options.linkName = parser.value(link);
+    if (parser.isSet(device) && options.device.isEmpty())
+        return failed(2, "--device takes the path of a serial device");
+    if (parser.isSet(link) && !PortLink::isPortName(options.linkName))
+        return failed(2, "--link takes a port name such as com1");
     if (parser.isSet(link) && parser.isSet(device))
-        return fail(2, "--link works with the simulator's own line only, not with --device");
-    std::optional<int> frameLimit;
-    if (parser.isSet(frames) && !(frameLimit = positive(parser.value(frames))))
-        return fail(2, "--frames takes a number from 1 upward");
-    std::optional<int> idleLimit;
-    if (parser.isSet(idleExit) && !(idleLimit = positive(parser.value(idleExit))))
-        return fail(2, "--idle-exit takes milliseconds from 1 upward");
+        return failed(2, "--link works with the simulator's own line only, not with --device");
+    if (parser.isSet(frames) && !(options.frameLimit = positive(parser.value(frames))))
+        return failed(2, "--frames takes a number from 1 upward");
+    if (parser.isSet(idleExit) && !(options.idleLimit = positive(parser.value(idleExit))))
+        return failed(2, "--idle-exit takes milliseconds from 1 upward");
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Without a window the program must run where no display exists, so only the window mode
+    // makes a QApplication.
+    const bool windowed = !hasOption(argc, argv, {"--headless", "-h", "--help"});
+    if (windowed && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM"))
+        return fail(1, "no display to show the board on (set DISPLAY, or use --headless)");
+    std::unique_ptr<QCoreApplication> application;
+    if (windowed)
+        application = std::make_unique<QApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    // ledboard's name, with no organisation, gives ledboard's own configuration folder.
+    QCoreApplication::setApplicationName(QStringLiteral("ledboard"));
+
+    const Options options = parseOptions();
+    if (options.exitStatus)
+        return *options.exitStatus;
 
     // A reader that goes away must not kill the program before it removes its link.
     std::signal(SIGPIPE, SIG_IGN);
     // Declared before the link so that it outlives it: a signal during clean-up is still caught.
     SignalWatcher signalWatcher({SIGINT, SIGTERM, SIGHUP});
-    QObject::connect(&signalWatcher, &SignalWatcher::caught, application.get(),
-                     [] { QCoreApplication::exit(0); });
 
     std::unique_ptr<SimLine> line;
     std::unique_ptr<PortLink> portLink;
     try {
-        line = parser.isSet(device) ? SimLine::openDevice(parser.value(device))
-                                    : SimLine::openPseudoTerminal();
-        if (parser.isSet(link))
-            portLink = std::make_unique<PortLink>(linkName, line->devicePath());
-        line->start();
+        line = !options.device.isEmpty() ? SimLine::openDevice(options.device)
+                                         : SimLine::openPseudoTerminal();
+        if (!options.linkName.isEmpty())
+            portLink = std::make_unique<PortLink>(options.linkName, line->devicePath());
     } catch (const std::runtime_error &failure) {
         return fail(1, failure.what());
     }
 
     FrameDecoder decoder;
     std::unique_ptr<BoardWindow> window;
+    bool summaryPrinted = false;
+    const auto printSummary = [&] {
+        if (windowed || summaryPrinted)
+            return;
+        summaryPrinted = true;
+        printLine(SimReport::summaryLine(decoder.statistics()));
+    };
+
+    // Once the end is decided, reads still queued are not taken: --frames then stops exactly
+    // after the last byte of its last frame. The sender is then still closing its port, and a
+    // port whose far side vanishes meanwhile can make it fail or spin; so the line stays until
+    // the sender has closed it, for a few seconds at most.
+    bool ending = false;
+    const auto end = [&](int status, bool awaitSender) {
+        if (ending)
+            return;
+        ending = true;
+        if (!awaitSender || !line->hasSender()) {
+            QCoreApplication::exit(status);
+            return;
+        }
+        printSummary();
+        const auto exit = [status] {
+            QCoreApplication::exit(status);
+        };
+        QObject::connect(line.get(), &SimLine::senderGone, application.get(), exit);
+        QTimer::singleShot(senderCloseWaitMs, application.get(), exit);
+    };
+    QObject::connect(&signalWatcher, &SignalWatcher::caught, application.get(), [&ending] {
+        ending = true;
+        QCoreApplication::exit(0);
+    });
     QTimer idleTimer;
     idleTimer.setSingleShot(true);
-    if (idleLimit) {
-        idleTimer.setInterval(*idleLimit);
+    if (options.idleLimit) {
+        idleTimer.setInterval(*options.idleLimit);
         QObject::connect(&idleTimer, &QTimer::timeout, application.get(),
-                         [] { QCoreApplication::exit(0); });
+                         [&end] { end(0, false); });
     }
     // Working out the medians for every byte would cost more than the bytes, so the window's
     // status line catches up a few times a second.
@@ -171,42 +236,53 @@ int main(int argc, char *argv[])
     statusTimer.setSingleShot(true);
     statusTimer.setInterval(100);
 
-    int decodedFrames = 0;
-    QObject::connect(line.get(), &SimLine::received, application.get(),
-                     [&](const QByteArray &bytes, qint64 arrivalNs) {
-                         if (idleLimit)
-                             idleTimer.start();
-                         const std::vector<DecodedFrame> decoded =
-                             decoder.feed(std::string_view(bytes.constData(), bytes.size()),
-                                          std::chrono::nanoseconds(arrivalNs));
-                         for (const DecodedFrame &frame : decoded) {
-                             if (window)
-                                 window->showFrame(frame);
-                             else
-                                 printLine(SimReport::frameLine(frame));
-                             if (frameLimit && ++decodedFrames == *frameLimit) {
-                                 QCoreApplication::exit(0);
-                                 break;
-                             }
-                         }
-                         if (window && !statusTimer.isActive())
-                             statusTimer.start();
-                     });
-    QObject::connect(line.get(), &SimLine::lost, application.get(), [](const QString &reason) {
+    int framesLeft = options.frameLimit.value_or(0);
+    const auto show = [&](const std::vector<DecodedFrame> &frames) {
+        for (const DecodedFrame &frame : frames) {
+            if (window)
+                window->showFrame(frame);
+            else
+                printLine(SimReport::frameLine(frame));
+            if (options.frameLimit && --framesLeft == 0)
+                end(0, true);
+        }
+    };
+    QObject::connect(
+        line.get(), &SimLine::received, application.get(),
+        [&](const QByteArray &bytes, qint64 arrivalNs) {
+            if (ending)
+                return;
+            const std::chrono::nanoseconds arrival(arrivalNs);
+            if (options.frameLimit) {
+                for (qsizetype i = 0; i < bytes.size() && !ending; ++i)
+                    show(decoder.feed(std::string_view(bytes.constData() + i, 1), arrival));
+            } else {
+                show(decoder.feed(std::string_view(bytes.constData(), bytes.size()), arrival));
+            }
+            if (options.idleLimit)
+                idleTimer.start();
+            if (window && !statusTimer.isActive())
+                statusTimer.start();
+        });
+    QObject::connect(line.get(), &SimLine::lost, application.get(), [&end](const QString &reason) {
         fail(1, reason.toStdString());
-        QCoreApplication::exit(1);
+        end(1, false);
     });
 
     if (windowed) {
-        window = std::make_unique<BoardWindow>(line->devicePath(), linkName);
+        window = std::make_unique<BoardWindow>(line->devicePath(), options.linkName);
         QObject::connect(&statusTimer, &QTimer::timeout, window.get(),
                          [&] { window->showStatistics(decoder.statistics()); });
         window->show();
     }
+    try {
+        line->start();
+    } catch (const std::runtime_error &failure) {
+        return fail(1, failure.what());
+    }
     printLine(line->devicePath().toLocal8Bit().toStdString());
 
     const int status = QCoreApplication::exec();
-    if (!windowed)
-        printLine(SimReport::summaryLine(decoder.statistics()));
+    printSummary();
     return status;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -14,8 +15,8 @@ constexpr std::uint8_t a = 1 << 0, b = 1 << 1, c = 1 << 2, d = 1 << 3, e = 1 << 
                        g = 1 << 6;
 
 // Cell size at the size hint; the display scales with its widget.
-constexpr int cellWidth = 30;
-constexpr int cellHeight = 52;
+constexpr int cellWidth = 34;
+constexpr int cellHeight = 56;
 
 // Unlit segments glow faintly, as on a real board, so the digit positions can be seen.
 QColor unlitColor(const QColor &lit)
@@ -46,84 +47,48 @@ QPainterPath segment(QPointF from, QPointF to, qreal thickness)
 
 std::optional<std::uint8_t> segmentsFor(char character)
 {
-    switch (character) {
-    case ' ':
-        return 0;
-    case '0':
-        return a | b | c | d | e | f;
-    case '1':
-        return b | c;
-    case '2':
-        return a | b | d | e | g;
-    case '3':
-        return a | b | c | d | g;
-    case '4':
-        return b | c | f | g;
-    case '5':
-        return a | c | d | f | g;
-    case '6':
-        return a | c | d | e | f | g;
-    case '7':
-        return a | b | c;
-    case '8':
-        return a | b | c | d | e | f | g;
-    case '9':
-        return a | b | c | d | f | g;
-    case '-':
-        return g;
-    case '_':
-        return d;
-    case '=':
-        return d | g;
-    case 'A':
-    case 'a':
-        return a | b | c | e | f | g;
-    case 'B':
-    case 'b':
-        return c | d | e | f | g;
-    case 'C':
-        return a | d | e | f;
-    case 'c':
-        return d | e | g;
-    case 'D':
-    case 'd':
-        return b | c | d | e | g;
-    case 'E':
-    case 'e':
-        return a | d | e | f | g;
-    case 'F':
-    case 'f':
-        return a | e | f | g;
-    case 'H':
-        return b | c | e | f | g;
-    case 'h':
-        return c | e | f | g;
-    case 'J':
-    case 'j':
-        return b | c | d | e;
-    case 'L':
-    case 'l':
-        return d | e | f;
-    case 'n':
-        return c | e | g;
-    case 'o':
-        return c | d | e | g;
-    case 'P':
-    case 'p':
-        return a | b | e | f | g;
-    case 'r':
-        return e | g;
-    case 't':
-        return d | e | f | g;
-    case 'U':
-        return b | c | d | e | f;
-    case 'u':
-        return c | d | e;
-    case 'y':
-        return b | c | d | f | g;
-    default:
-        return std::nullopt;
+    // The usual seven-segment forms of digits, signs and the letters that have one.
+    static constexpr std::pair<char, std::uint8_t> forms[] = {
+        {' ', 0},
+        {'0', a | b | c | d | e | f},
+        {'1', b | c},
+        {'2', a | b | d | e | g},
+        {'3', a | b | c | d | g},
+        {'4', b | c | f | g},
+        {'5', a | c | d | f | g},
+        {'6', a | c | d | e | f | g},
+        {'7', a | b | c},
+        {'8', a | b | c | d | e | f | g},
+        {'9', a | b | c | d | f | g},
+        {'-', g},
+        {'_', d},
+        {'=', d | g},
+        {'A', a | b | c | e | f | g},
+        {'a', a | b | c | e | f | g},
+        {'b', c | d | e | f | g},
+        {'C', a | d | e | f},
+        {'c', d | e | g},
+        {'d', b | c | d | e | g},
+        {'E', a | d | e | f | g},
+        {'F', a | e | f | g},
+        {'H', b | c | e | f | g},
+        {'h', c | e | f | g},
+        {'J', b | c | d | e},
+        {'L', d | e | f},
+        {'n', c | e | g},
+        {'o', c | d | e | g},
+        {'P', a | b | e | f | g},
+        {'r', e | g},
+        {'t', d | e | f | g},
+        {'U', b | c | d | e | f},
+        {'u', c | d | e},
+        {'y', b | c | d | f | g},
+    };
+    for (const auto &[shown, segments] : forms) {
+        if (shown == character)
+            return segments;
     }
+    return std::nullopt;
 }
 
 SevenSegmentDisplay::SevenSegmentDisplay(int positions, QWidget *parent)
@@ -172,9 +137,9 @@ void SevenSegmentDisplay::paintEvent(QPaintEvent *)
 void SevenSegmentDisplay::paintPosition(QPainter &painter, const QRectF &cell, char character) const
 {
     // A digit is about half as wide as it is tall; keep that shape whatever the widget's size.
-    const qreal digitHeight = std::min(cell.height() * 0.84, cell.width() * 0.8 * 2);
-    const qreal digitWidth = digitHeight / 2;
-    const qreal thickness = digitHeight / 9;
+    const qreal digitHeight = std::min(cell.height() * 0.84, cell.width() * 0.8 / 0.55);
+    const qreal digitWidth = digitHeight * 0.55;
+    const qreal thickness = digitHeight / 7.5;
     const QRectF digit(cell.center().x() - digitWidth / 2, cell.center().y() - digitHeight / 2,
                        digitWidth, digitHeight);
     const std::optional<std::uint8_t> lit = segmentsFor(character);

@@ -1,5 +1,7 @@
 #include "simline.h"
 
+#include <QSocketNotifier>
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -9,6 +11,7 @@
 #include <pty.h>
 #include <stdexcept>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace
@@ -60,6 +63,7 @@ std::unique_ptr<SimLine> SimLine::openPseudoTerminal()
     if (::tcsetattr(line->slaveFd_, TCSANOW, &settings) != 0)
         throw std::runtime_error(systemMessage("cannot set the pseudo-terminal's settings", errno));
     ::fcntl(line->readFd_, F_SETFL, ::fcntl(line->readFd_, F_GETFL) | O_NONBLOCK);
+    line->watchOpenings();
     return line;
 }
 
@@ -96,6 +100,8 @@ SimLine::~SimLine()
     }
     if (restoreSettings_)
         ::tcsetattr(readFd_, TCSANOW, &savedSettings_);
+    if (openingsFd_ >= 0)
+        ::close(openingsFd_);
     if (readFd_ >= 0)
         ::close(readFd_);
     if (slaveFd_ >= 0)
@@ -109,6 +115,49 @@ void SimLine::start()
     if (::pipe2(stopPipe_, O_CLOEXEC) != 0)
         throw std::runtime_error(systemMessage("cannot start reading", errno));
     reader_ = std::thread([this] { readLoop(); });
+}
+
+void SimLine::watchOpenings()
+{
+    // Without the watch the simulator cannot tell when a sender is done, and simply does not wait
+    // for one; so a failure here is no reason to refuse the line.
+    openingsFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (openingsFd_ < 0)
+        return;
+    if (::inotify_add_watch(openingsFd_, devicePath_.toLocal8Bit().constData(),
+                            IN_OPEN | IN_CLOSE) < 0) {
+        ::close(openingsFd_);
+        openingsFd_ = -1;
+        return;
+    }
+    auto *notifier = new QSocketNotifier(openingsFd_, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &SimLine::readOpenings);
+}
+
+bool SimLine::hasSender()
+{
+    // The bytes may be handled before the news of the opening that preceded them: catch up.
+    if (openingsFd_ >= 0)
+        readOpenings();
+    return openings_ > 0;
+}
+
+void SimLine::readOpenings()
+{
+    alignas(inotify_event) char buffer[4096];
+    ssize_t count = 0;
+    while ((count = ::read(openingsFd_, buffer, sizeof buffer)) > 0) {
+        for (char *at = buffer; at < buffer + count;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            if (event->mask & IN_OPEN) {
+                ++openings_;
+            } else if ((event->mask & IN_CLOSE) && openings_ > 0) {
+                if (--openings_ == 0)
+                    emit senderGone();
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
 }
 
 void SimLine::readLoop()

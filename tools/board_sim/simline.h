@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+class QSocketNotifier;
+
 #include <memory>
 #include <termios.h>
 #include <thread>
@@ -24,16 +26,22 @@ public:
     // The path a sender opens (the pseudo-terminal's slave side), or the watched device.
     QString devicePath() const { return devicePath_; }
     void start();
+    // Whether some program has the pseudo-terminal open now; never for a watched device.
+    bool hasSender();
 
 signals:
     // arrivalNs: std::chrono::steady_clock time of the read, in nanoseconds.
     void received(const QByteArray &bytes, qint64 arrivalNs);
     // The device went away or failed; nothing more will arrive.
     void lost(const QString &reason);
+    // The last program that had the pseudo-terminal open closed it.
+    void senderGone();
 
 private:
     SimLine() = default;
     void readLoop();
+    void watchOpenings();
+    void readOpenings();
 
     QString devicePath_;
     int readFd_ = -1;
@@ -42,6 +50,9 @@ private:
     int slaveFd_ = -1;
     bool restoreSettings_ = false;
     termios savedSettings_{};
+    // Opening and closing of the slave side by others, seen through inotify.
+    int openingsFd_ = -1;
+    int openings_ = 0;
     int stopPipe_[2] = {-1, -1};
     std::thread reader_;
 };
