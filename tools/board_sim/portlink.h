@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// A symbolic link comN in ledboard's ports folder pointing at the simulator's line, so that
+// ledboard with port number N sends to it. It lives as long as this object.
+class PortLink
+{
+public:
+    // The folder where ledboard looks up port names: its configuration folder (which follows
+    // XDG_CONFIG_HOME and HOME) with "/ports" added. The application name must be "ledboard".
+    static QString portsFolder();
+    // "com" followed by a port number from 1 upward, without leading zeros.
+    static bool isPortName(const QString &name);
+
+    // Creates the folder when needed and places the link, replacing a stale one: a link to
+    // nothing, or to a pseudo-terminal (left behind by a simulator that could not clean up).
+    // A link to anything else is someone's real set-up and is left alone. Throws
+    // std::runtime_error with a message for the user.
+    PortLink(const QString &name, const QString &target);
+    // Removes the link, unless something else has taken its place meanwhile.
+    ~PortLink();
+    PortLink(const PortLink &) = delete;
+    PortLink &operator=(const PortLink &) = delete;
+
+    QString path() const { return path_; }
+
+private:
+    QString path_;
+    QString target_;
+};
