@@ -40,6 +40,7 @@ private slots:
     void writeBufferFailsAtFullBuffer();
     void replacingKeepsOldFileUntilClose();
     void replacingDiscardedOnRelease();
+    void replacingAfterKilledSave();
     void replacingFullDiskLeavesOldFile();
     void replacingUnwritableTarget();
     void replacingThroughSymbolicLink();
@@ -373,6 +374,20 @@ void tst_TextFile::replacingDiscardedOnRelease()
         file.release();
     }
     QCOMPARE(TestFiles::read(path), QByteArray("old\r\n"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"input.txt"});
+}
+
+void tst_TextFile::replacingAfterKilledSave()
+{
+    // A save that was killed before its end leaves its unfinished replacement behind.
+    const QString path = fileWith("old\r\n");
+    TestFiles::write(path + QStringLiteral(".ledtmp"), QByteArray(300, '9'));
+    TextFile file;
+    file.createReplacing(path);
+    file.writeLine("new");
+    file.close();
+    QCOMPARE(file.failureCode(), 0);
+    QCOMPARE(TestFiles::read(path), QByteArray("new\r\n"));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"input.txt"});
 }
 
