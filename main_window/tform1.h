@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linksettings.h"
+#include "tcomport.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -51,6 +52,7 @@ public:
     // Row-name label of board row k, 0 to 9 (Label4 to Label13).
     QLabel *rowLabel(int k) const { return m_rowLabels.at(size_t(k)); }
     QString workFolder() const { return m_workFolder; }
+    const TComPort &comPort() const { return ComPort1; }
 
 signals:
     void closed();
@@ -77,4 +79,6 @@ private:
     QAction *CIKIS1 = nullptr;
     QAction *YOLLA1 = nullptr;
     QAction *SETUP1 = nullptr;
+    // Closes the port, if a failed send left it open, when the window goes.
+    TComPort ComPort1;
 };
