@@ -28,10 +28,12 @@ PtyBoard::PtyBoard(const QString &portName, Receiver receiver)
     : m_portName(portName), m_receiver(receiver)
 {
     char name[256] = {};
-    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) == -1) {
-        m_master = m_slave = -1;
+    int master = -1;
+    if (::openpty(&master, &m_slave, name, nullptr, nullptr) == -1) {
+        m_slave = -1;
         return;
     }
+    m_master = master;
     m_devicePath = QString::fromLocal8Bit(name);
     // The slave end stays open here too, so that the far end reads no hang-up between sends.
     linkPort(portName, m_devicePath);

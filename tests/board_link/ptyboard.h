@@ -49,7 +49,7 @@ private:
     QString m_portName;
     Receiver m_receiver = Receiver::waits;
     QString m_devicePath;
-    int m_master = -1;
+    std::atomic<int> m_master = -1;
     int m_slave = -1;
     std::atomic<bool> m_stop = false;
     std::atomic<qsizetype> m_hangUpAt = -1;
