@@ -7,12 +7,14 @@
 
 #include <chrono>
 
-// Paces the writes of a frame to a port on the steady clock. A pause right after a write ends its
-// length after the write began: handing a byte to a pseudo-terminal takes some 40 µs here, and
-// counted on top of every pause that made a send several per cent slower than its pacing. A write
-// that takes longer than writeAllowance, such as one that waited for a backed-up line, gets the
-// whole pause after it. A pause right after a pause ends its length after the end of the other,
-// so that the two do not add up their lateness.
+// Paces the writes of one frame on the steady clock; each pause ends at a time fixed in advance.
+// - A pause right after a write ends its length after the write began: the write itself (some
+//   40 µs for a pseudo-terminal here) would otherwise be added to every pause and make a send
+//   several per cent longer than its pacing. A write that takes longer than writeAllowance, such
+//   as one that waited for a backed-up line, still gets its whole pause after it, less the
+//   allowance.
+// - A pause right after a pause ends its length after the end of the other, so that the first
+//   one's lateness is not added to the second.
 class Pacer : public ByteSink
 {
 public:
