@@ -12,6 +12,8 @@
 #include <thread>
 
 #ifdef Q_OS_WIN
+// windows.h would otherwise define min and max as macros, breaking std::min and std::max.
+#define NOMINMAX
 #include <windows.h>
 #else
 #include <sys/ioctl.h>
