@@ -8,6 +8,8 @@
 int main(int argc, char *argv[])
 {
     LedApplication application(argc, argv);
+    // Names the configuration folder, ~/.config/ledboard, where the ports folder lives.
+    QCoreApplication::setApplicationName(QStringLiteral("ledboard"));
     // Both windows' files live in the folder the program was started in, whatever folder a file
     // dialog shows later.
     const QString workFolder = QDir::currentPath();

@@ -4,6 +4,10 @@
 #include "failurereport.h"
 #include "legacyfont.h"
 #include "namesfile.h"
+#include "pacer.h"
+#include "portselection.h"
+#include "precisepause.h"
+#include "rowframe.h"
 #include "settingsfile.h"
 #include "tmaskedit.h"
 
@@ -167,11 +171,29 @@ void TForm1::SAKLA1Click()
     saveBoardFile(SaveDialog1->fileName(), texts);
 }
 
-void TForm1::YOLLA1Click() {}
+void TForm1::YOLLA1Click()
+{
+    comac();
+    // Each row's texts are read once the rows before it have gone out.
+    for (int k = 0; k < boardRowCount; ++k)
+        yolla(rowPayload(k, MaskEdit(2 * k + 1)->valueText(), MaskEdit(2 * k + 2)->valueText()));
+    ComPort1.drainAndClose();
+}
 
-void TForm1::comac() {}
+void TForm1::comac()
+{
+    selectPort(ComPort1, m_settings.portNumber, precisePause);
+    refreshStatusLabels();
+}
 
-void TForm1::yolla(const QByteArray &) {}
+void TForm1::yolla(const QByteArray &payload)
+{
+    Pacer pacer(ComPort1);
+    const Pause pause = [&pacer](qint64 milliseconds) {
+        pacer.pause(milliseconds);
+    };
+    sendRow(pacer, pause, m_settings.delay, payload);
+}
 
 void TForm1::changeEvent(QEvent *event)
 {

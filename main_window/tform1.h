@@ -2,6 +2,7 @@
 
 #include "linksettings.h"
 #include "qtboardfiledialog.h"
+#include "tcomport.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -60,6 +61,7 @@ public:
     // Row-name label of board row k, 0 to 9 (Label4 to Label13).
     QLabel *rowLabel(int k) const { return m_rowLabels.at(size_t(k)); }
     QString workFolder() const { return m_workFolder; }
+    const TComPort &comPort() const { return ComPort1; }
 
 signals:
     void closed();
@@ -90,4 +92,6 @@ private:
         std::make_unique<QtBoardFileDialog>(QtBoardFileDialog::Kind::Save, this);
     std::unique_ptr<BoardFileDialog> OpenDialog1 =
         std::make_unique<QtBoardFileDialog>(QtBoardFileDialog::Kind::Open, this);
+    // Closes the port, if a failed send left it open, when the window goes.
+    TComPort ComPort1;
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "bytesink.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+class QSerialPort;
+
+// The serial port to the board: 9600 bits per second, 8 data bits, no parity, 1 stop bit, no
+// flow control, DTR and RTS off. Opened for writing only (nothing is ever read) and for this
+// program alone. Failures raise EComPort.
+class TComPort : public ByteSink
+{
+public:
+    // Time allowed for a write: this much per byte, and the constant on top.
+    static constexpr qint64 writeTotalMultiplier = 100;
+    static constexpr qint64 writeTotalConstant = 1000;
+
+    TComPort();
+    ~TComPort() override;
+    TComPort(const TComPort &) = delete;
+    TComPort &operator=(const TComPort &) = delete;
+
+    // The port name, "COM1" at first. A new name on an open port closes it and opens the new one.
+    void setPort(const QString &name);
+    QString port() const { return m_port; }
+
+    // Opens the device of the port name (devicePathFor). Does nothing when the port is open;
+    // fails as error 1 when the device cannot be had.
+    void open();
+    // Hands the bytes to the system and returns once it has taken them all; bytes not taken
+    // within the write time allowed are discarded and the write fails as error 2, the port left
+    // open.
+    qint32 write(const char *buffer, qint32 count);
+    // Discards whatever has not gone out and releases the device. Does nothing when the port is
+    // closed.
+    void close();
+    // Ends a send: waits until what was handed to the system has gone out on the line, then
+    // releases the device without discarding anything. Bytes still waiting after the time a
+    // write of that many bytes is allowed fail as error 2, the port left open.
+    void drainAndClose();
+    bool connected() const;
+
+    void writeByte(char byte) override { write(&byte, 1); }
+
+private:
+    [[noreturn]] void failWrite(int systemError);
+
+    std::unique_ptr<QSerialPort> m_serial;
+    QString m_port = QStringLiteral("COM1");
+};

@@ -1,0 +1,230 @@
+#include "linksettings.h"
+#include "portselection.h"
+#include "ptyboard.h"
+#include "reportcapture.h"
+#include "tcomport.h"
+#include "tform1.h"
+#include "tmaskedit.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <ctime>
+#include <memory>
+#include <optional>
+
+namespace
+{
+
+// What the twenty fields are given, and the value texts they then hold.
+const QByteArray assigned[20] = {"1234567", "",  "   1234", "0000005", "7", "42",     "9999999",
+                                 "1",       "",  "",        "100",     "2", "3",      "4",
+                                 "5",       "6", "12 34",   "8",       "",  "0000000"};
+
+QByteArray valueText(int field)
+{
+    const QByteArray &text = assigned[field - 1];
+    return QByteArray(7 - text.size(), ' ') + text;
+}
+
+// The ten frames that must reach the board, built from the value texts.
+QByteArray expectedBytes()
+{
+    QByteArray bytes;
+    for (int k = 0; k < 10; ++k) {
+        bytes += "\r\v0" + QByteArray::number(k);
+        bytes += valueText(2 * k + 1).replace(' ', '/') + valueText(2 * k + 2).replace(' ', '/');
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+double cpuMilliseconds()
+{
+    timespec used{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+}
+
+// A main window started in a fresh folder (port number 1, delay setting 1), its fields filled.
+struct Window {
+    Window()
+    {
+        form = std::make_unique<TForm1>(link, folder.path());
+        for (int i = 1; i <= 20; ++i)
+            form->MaskEdit(i)->assign(assigned[i - 1]);
+    }
+    void send() { form->findChild<QAction *>(QStringLiteral("YOLLA1"))->trigger(); }
+    QString label(const char *name) const
+    {
+        return form->findChild<QLabel *>(QLatin1String(name))->text();
+    }
+
+    QTemporaryDir folder;
+    LinkSettings link;
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace
+
+class tst_BoardSend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void wholeSend_data();
+    void wholeSend();
+    void failedOpen_data();
+    void failedOpen();
+    void portNumbersAbove16_data();
+    void portNumbersAbove16();
+    void boardGoneMidSend();
+};
+
+void tst_BoardSend::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(portsFolder()).removeRecursively();
+    QCOMPARE(expectedBytes().size(), 190);
+}
+
+void tst_BoardSend::wholeSend_data()
+{
+    QTest::addColumn<qint32>("delay");
+    QTest::newRow("delay 0") << 0;
+    QTest::newRow("delay 1") << 1;
+}
+
+void tst_BoardSend::wholeSend()
+{
+    QFETCH(qint32, delay);
+    PtyBoard board;
+    ReportCapture reports;
+    Window window;
+    window.link.delay = delay;
+
+    QElapsedTimer clock;
+    clock.start();
+    window.send();
+    const qint64 took = clock.elapsed();
+    QCOMPARE(reports.texts, QStringList());
+    QVERIFY(board.waitForBytes(190, 2000));
+    QCOMPARE(board.received(), expectedBytes());
+    QVERIFY(!window.form->comPort().connected());
+    QCOMPARE(window.label("Label1"), QStringLiteral("COM NO :com1"));
+    QCOMPARE(window.label("Label2"), QStringLiteral("com gec: %1").arg(delay));
+    // The settle pause, 2·d after each of the 190 bytes and 10·d after each of the ten frames.
+    QVERIFY2(took >= 20 + 480 * delay, qPrintable(QString::number(took)));
+
+    window.send();
+    QCOMPARE(reports.texts, QStringList());
+    QVERIFY(board.waitForBytes(380, 2000));
+    QCOMPARE(board.received(), expectedBytes() + expectedBytes());
+    QVERIFY(!window.form->comPort().connected());
+}
+
+void tst_BoardSend::failedOpen_data()
+{
+    QTest::addColumn<qint32>("portNumber");
+    QTest::addColumn<QString>("linkTarget");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("held by another open")
+        << 1 << QString() << true << "Unable to open com port (win error code: 13)";
+    QTest::newRow("missing device")
+        << 1 << "/nonexistent/ttyUSB0" << false << "Unable to open com port (win error code: 2)";
+    QTest::newRow("port number 0")
+        << 0 << QString() << false << "Unable to open com port (win error code: 2)";
+    QTest::newRow("negative port number")
+        << -3 << QString() << false << "Unable to open com port (win error code: 2)";
+}
+
+void tst_BoardSend::failedOpen()
+{
+    QFETCH(qint32, portNumber);
+    QFETCH(QString, linkTarget);
+    QFETCH(bool, held);
+    QFETCH(QString, report);
+
+    PtyBoard board;
+    if (!linkTarget.isEmpty())
+        QVERIFY(PtyBoard::linkPort(QStringLiteral("com1"), linkTarget));
+    TComPort holder;
+    if (held) {
+        holder.setPort(QStringLiteral("com1"));
+        holder.open();
+    }
+    ReportCapture reports;
+    Window window;
+    window.link = {portNumber, 5};
+    window.send();
+
+    QCOMPARE(reports.texts, QStringList{report});
+    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!board.waitForBytes(1, 50));
+    QCOMPARE(window.label("Label1"), QStringLiteral("COM NO :com1"));
+    QCOMPARE(window.label("Label2"), QStringLiteral("com gec: 1"));
+}
+
+void tst_BoardSend::portNumbersAbove16_data()
+{
+    QTest::addColumn<qint32>("portNumber");
+    QTest::newRow("17") << 17;
+    QTest::newRow("20") << 20;
+}
+
+void tst_BoardSend::portNumbersAbove16()
+{
+    QFETCH(qint32, portNumber);
+    PtyBoard com1;
+    PtyBoard board(portNameFor(portNumber));
+    ReportCapture reports;
+    Window window;
+    window.link = {portNumber, 0};
+    window.send();
+
+    QCOMPARE(reports.texts, QStringList());
+    QVERIFY(board.waitForBytes(190, 2000));
+    QCOMPARE(board.received(), expectedBytes());
+    QCOMPARE(com1.received(), QByteArray());
+    QCOMPARE(window.label("Label1"), QStringLiteral("COM NO :com%1").arg(portNumber));
+}
+
+void tst_BoardSend::boardGoneMidSend()
+{
+    std::optional<PtyBoard> board(std::in_place);
+    board->hangUpAfter(40);
+    ReportCapture reports;
+    Window window;
+    window.send();
+
+    QCOMPARE(reports.texts, QStringList{"WriteFile function failed (win error code: 5)"});
+    QCOMPARE(board->received(), expectedBytes().left(40));
+    QVERIFY(window.form->comPort().connected());
+
+    // With the event loop running, a port whose far end is gone must not keep the program busy.
+    const double before = cpuMilliseconds();
+    QTest::qWait(300);
+    const double used = cpuMilliseconds() - before;
+    QVERIFY2(used < 60, qPrintable(QStringLiteral("%1 ms of CPU time").arg(used)));
+    QCOMPARE(reports.texts.size(), 1);
+
+    // The board is back: the next send starts again from row 0 and ends with the port closed.
+    board.reset();
+    board.emplace();
+    window.link.delay = 0;
+    window.send();
+    QCOMPARE(reports.texts.size(), 1);
+    QVERIFY(board->waitForBytes(190, 2000));
+    QCOMPARE(board->received(), expectedBytes());
+    QVERIFY(!window.form->comPort().connected());
+}
+
+QTEST_MAIN(tst_BoardSend)
+#include "tst_boardsend.moc"

@@ -1,0 +1,287 @@
+#include "ecomport.h"
+#include "portselection.h"
+#include "ptyboard.h"
+#include "tcomport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+// Runs an expression that must raise EComPort and checks its message.
+#define QCOMPARE_COMPORT_FAILURE(expression, message)                                              \
+    do {                                                                                           \
+        QString raised;                                                                            \
+        try {                                                                                      \
+            expression;                                                                            \
+        } catch (const EComPort &failure) {                                                        \
+            raised = QString::fromUtf8(failure.what());                                            \
+        }                                                                                          \
+        QCOMPARE(raised, QStringLiteral(message));                                                 \
+    } while (false)
+
+class tst_ComPort : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void portNames_data();
+    void portNames();
+    void devicePaths_data();
+    void devicePaths();
+    void messages_data();
+    void messages();
+    void systemNumbers_data();
+    void systemNumbers();
+    void lineCarriesEveryByte();
+    void openHeldPort();
+    void openMissing_data();
+    void openMissing();
+    void byteNotTakenInTime();
+    void writeOnClosedPort();
+    void newNameReopens();
+};
+
+void tst_ComPort::initTestCase()
+{
+    // The ports folder of a private test location, never the user's own.
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(portsFolder()).removeRecursively();
+}
+
+void tst_ComPort::portNames_data()
+{
+    QTest::addColumn<qint32>("number");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("1") << 1 << "com1";
+    QTest::newRow("16") << 16 << "com16";
+    QTest::newRow("17") << 17 << "com17";
+    QTest::newRow("20") << 20 << "com20";
+    QTest::newRow("0") << 0 << QString();
+    QTest::newRow("negative") << -3 << QString();
+}
+
+void tst_ComPort::portNames()
+{
+    QFETCH(qint32, number);
+    QFETCH(QString, name);
+    QCOMPARE(portNameFor(number), name);
+}
+
+void tst_ComPort::devicePaths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("linkTarget");
+    QTest::addColumn<QString>("device");
+    const QString folder = portsFolder();
+    QTest::newRow("no link") << "com1" << QString() << "/dev/ttyS0";
+    QTest::newRow("no link, 17") << "com17" << QString() << "/dev/ttyS16";
+    QTest::newRow("upper case") << "COM1" << QString() << "/dev/ttyS0";
+    QTest::newRow("link") << "com3"
+                          << "/dev/null" << folder + "/com3";
+    QTest::newRow("dangling link") << "com4"
+                                   << "/nonexistent/ttyUSB0" << folder + "/com4";
+    QTest::newRow("com0") << "com0" << QString() << QString();
+    QTest::newRow("no number") << "com" << QString() << QString();
+    QTest::newRow("sign") << "com+2" << QString() << QString();
+    QTest::newRow("other name") << "lpt1" << QString() << QString();
+}
+
+void tst_ComPort::devicePaths()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, linkTarget);
+    QFETCH(QString, device);
+    if (!linkTarget.isEmpty())
+        QVERIFY(PtyBoard::linkPort(name, linkTarget));
+    const QString found = devicePathFor(name);
+    if (!linkTarget.isEmpty())
+        PtyBoard::unlinkPort(name);
+    QCOMPARE(found, device);
+}
+
+void tst_ComPort::messages_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("systemError");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("1") << 1 << 2 << "Unable to open com port (win error code: 2)";
+    QTest::newRow("2") << 2 << 110 << "WriteFile function failed (win error code: 110)";
+    QTest::newRow("5") << 5 << 5 << "PurgeComm function failed (win error code: 5)";
+    QTest::newRow("7") << 7 << 22 << "SetCommState function failed (win error code: 22)";
+    QTest::newRow("8") << 8 << 1 << "SetCommTimeouts failed (win error code: 1)";
+    QTest::newRow("9") << 9 << 0 << "SetupComm function failed (win error code: 0)";
+    QTest::newRow("11") << 11 << -1 << "GetCommModemStatus function failed (win error code: -1)";
+}
+
+void tst_ComPort::messages()
+{
+    QFETCH(int, error);
+    QFETCH(int, systemError);
+    QFETCH(QString, message);
+    const EComPort failure(error, systemError);
+    QCOMPARE(QString::fromUtf8(failure.what()), message);
+    QCOMPARE(failure.error(), error);
+    QCOMPARE(failure.systemError(), systemError);
+}
+
+void tst_ComPort::systemNumbers_data()
+{
+    QTest::addColumn<QSerialPort::SerialPortError>("kind");
+    QTest::addColumn<int>("number");
+    QTest::newRow("not found") << QSerialPort::DeviceNotFoundError << 2;
+    QTest::newRow("permission") << QSerialPort::PermissionError << 13;
+    QTest::newRow("device lost") << QSerialPort::ResourceError << 5;
+    QTest::newRow("time-out") << QSerialPort::TimeoutError << 110;
+    QTest::newRow("unknown") << QSerialPort::UnknownError << -1;
+}
+
+void tst_ComPort::systemNumbers()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the numbers are Linux's");
+#endif
+    QFETCH(QSerialPort::SerialPortError, kind);
+    QFETCH(int, number);
+    QCOMPARE(systemErrorNumber(kind), number);
+}
+
+void tst_ComPort::lineCarriesEveryByte()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    TComPort port;
+    QCOMPARE(port.port(), QStringLiteral("COM1"));
+    port.setPort(QStringLiteral("com1"));
+    port.open();
+    port.open();
+    QVERIFY(port.connected());
+
+    QByteArray everyByte;
+    for (int value = 0; value < 256; ++value)
+        everyByte.append(char(value));
+    for (const char byte : everyByte)
+        port.writeByte(byte);
+    QCOMPARE(port.write("xyz", 3), 3);
+    QVERIFY(board.waitForBytes(259, 2000));
+    QCOMPARE(board.received(), everyByte + "xyz");
+
+    const int device = ::open(board.devicePath().toLocal8Bit().constData(), O_RDONLY | O_NOCTTY);
+    QVERIFY(device >= 0);
+    termios line{};
+    QCOMPARE(::tcgetattr(device, &line), 0);
+    ::close(device);
+    QCOMPARE(::cfgetospeed(&line), speed_t(B9600));
+    QCOMPARE(line.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    QCOMPARE(line.c_iflag & (IXON | IXOFF), tcflag_t(0));
+
+    port.drainAndClose();
+    port.close();
+    QVERIFY(!port.connected());
+    TComPort next;
+    next.setPort(QStringLiteral("com1"));
+    next.open();
+    QVERIFY(next.connected());
+}
+
+void tst_ComPort::openHeldPort()
+{
+    PtyBoard board;
+    TComPort holder;
+    holder.setPort(QStringLiteral("com1"));
+    holder.open();
+    TComPort second;
+    second.setPort(QStringLiteral("com1"));
+    QCOMPARE_COMPORT_FAILURE(second.open(), "Unable to open com port (win error code: 13)");
+    QVERIFY(!second.connected());
+    QCOMPARE_COMPORT_FAILURE(second.writeByte('x'),
+                             "WriteFile function failed (win error code: 9)");
+    QVERIFY(!board.waitForBytes(1, 50));
+}
+
+void tst_ComPort::openMissing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("linkTarget");
+    QTest::newRow("dangling link") << "com1"
+                                   << "/nonexistent/ttyUSB0";
+    QTest::newRow("name of no device") << "com0" << QString();
+}
+
+void tst_ComPort::openMissing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, linkTarget);
+    if (!linkTarget.isEmpty())
+        QVERIFY(PtyBoard::linkPort(name, linkTarget));
+    TComPort port;
+    port.setPort(name);
+    QCOMPARE_COMPORT_FAILURE(port.open(), "Unable to open com port (win error code: 2)");
+    QVERIFY(!port.connected());
+    PtyBoard::unlinkPort(name);
+}
+
+void tst_ComPort::byteNotTakenInTime()
+{
+    PtyBoard board;
+    TComPort port;
+    port.setPort(QStringLiteral("com1"));
+    port.open();
+    port.writeByte('a');
+    QVERIFY(board.waitForBytes(1, 2000));
+
+    board.stopOutput();
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE_COMPORT_FAILURE(port.writeByte('b'),
+                             "WriteFile function failed (win error code: 110)");
+    QVERIFY2(clock.elapsed() >= 1100 && clock.elapsed() < 2000,
+             qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(port.connected());
+
+    // The byte that timed out is gone: it does not reach the board later, ahead of the next one.
+    board.resumeOutput();
+    port.writeByte('c');
+    QVERIFY(board.waitForBytes(2, 2000));
+    QCOMPARE(board.received(), QByteArray("ac"));
+}
+
+void tst_ComPort::writeOnClosedPort()
+{
+    TComPort port;
+    QCOMPARE_COMPORT_FAILURE(port.writeByte('x'), "WriteFile function failed (win error code: 9)");
+    port.drainAndClose();
+    port.close();
+    QVERIFY(!port.connected());
+}
+
+void tst_ComPort::newNameReopens()
+{
+    PtyBoard first(QStringLiteral("com1"));
+    PtyBoard second(QStringLiteral("com2"));
+    TComPort port;
+    port.setPort(QStringLiteral("com1"));
+    port.open();
+    port.setPort(QStringLiteral("com1"));
+    port.setPort(QStringLiteral("com2"));
+    QVERIFY(port.connected());
+    QCOMPARE(port.port(), QStringLiteral("com2"));
+    port.writeByte('x');
+    QVERIFY(second.waitForBytes(1, 2000));
+    QCOMPARE(second.received(), QByteArray("x"));
+    QCOMPARE(first.received(), QByteArray());
+
+    TComPort other;
+    other.setPort(QStringLiteral("com1"));
+    other.open();
+    QVERIFY(other.connected());
+}
+
+QTEST_GUILESS_MAIN(tst_ComPort)
+#include "tst_comport.moc"
