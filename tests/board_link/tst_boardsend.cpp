@@ -10,13 +10,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -85,6 +89,8 @@ private slots:
     void portNumbersAbove16_data();
     void portNumbersAbove16();
     void boardGoneMidSend();
+    void heldByAnotherProgram();
+    void slowReceiver();
 };
 
 void tst_BoardSend::initTestCase()
@@ -223,6 +229,82 @@ void tst_BoardSend::boardGoneMidSend()
     QCOMPARE(reports.texts.size(), 1);
     QVERIFY(board->waitForBytes(190, 2000));
     QCOMPARE(board->received(), expectedBytes());
+    QVERIFY(!window.form->comPort().connected());
+}
+
+void tst_BoardSend::heldByAnotherProgram()
+{
+    PtyBoard board;
+    QProcess holder;
+    holder.start(QStringLiteral(LEDBOARD_PORT_HOLDER), {board.devicePath()});
+    QVERIFY(holder.waitForReadyRead(5000));
+    QCOMPARE(holder.readAllStandardOutput(), QByteArray("held\n"));
+    ReportCapture reports;
+    Window window;
+    window.send();
+    QCOMPARE(reports.texts, QStringList{"Unable to open com port (win error code: 13)"});
+    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!board.waitForBytes(1, 50));
+
+    // Killed, the other program leaves its lock behind; a lock whose owner is gone holds nothing.
+    holder.kill();
+    QVERIFY(holder.waitForFinished(5000));
+    window.send();
+    QCOMPARE(reports.texts.size(), 1);
+    QVERIFY(board.waitForBytes(190, 2000));
+    QCOMPARE(board.received(), expectedBytes());
+    QVERIFY(!window.form->comPort().connected());
+}
+
+void tst_BoardSend::slowReceiver()
+{
+    using namespace std::chrono_literals;
+    PtyBoard board;
+    ReportCapture reports;
+    Window window;
+    window.link.delay = 0;
+
+    // The receiver takes nothing for 300 ms at a time, then catches up for 20 ms: each write
+    // waits, well within the 1100 ms a byte is allowed, and every send completes.
+    std::atomic<bool> stalling = true;
+    std::thread receiver([&] {
+        while (stalling) {
+            board.stopOutput();
+            std::this_thread::sleep_for(300ms);
+            board.resumeOutput();
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    constexpr int sends = 8;
+    QElapsedTimer clock;
+    qint64 longest = 0;
+    for (int i = 0; i < sends; ++i) {
+        clock.start();
+        window.send();
+        longest = std::max(longest, clock.elapsed());
+    }
+    stalling = false;
+    receiver.join();
+    QCOMPARE(reports.texts, QStringList());
+    QVERIFY(board.waitForBytes(sends * 190, 2000));
+    QCOMPARE(board.received(), expectedBytes().repeated(sends));
+    QVERIFY(!window.form->comPort().connected());
+    QVERIFY2(longest < 1100, qPrintable(QStringLiteral("a send took %1 ms").arg(longest)));
+
+    // A receiver that takes nothing for longer than a write is allowed: the send ends with that
+    // byte after its 1100 ms, and the next one, once the receiver is back, sends every row.
+    board.stopOutput();
+    clock.start();
+    window.send();
+    const qint64 stalled = clock.elapsed();
+    QCOMPARE(reports.texts, QStringList{"WriteFile function failed (win error code: 110)"});
+    QVERIFY2(stalled >= 1100 && stalled < 2000, qPrintable(QString::number(stalled)));
+    QVERIFY(window.form->comPort().connected());
+    board.resumeOutput();
+    window.send();
+    QCOMPARE(reports.texts.size(), 1);
+    QVERIFY(board.waitForBytes((sends + 1) * 190, 2000));
+    QVERIFY(board.received().endsWith(expectedBytes()));
     QVERIFY(!window.form->comPort().connected());
 }
 
