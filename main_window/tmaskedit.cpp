@@ -1,6 +1,7 @@
 #include "tmaskedit.h"
 
 #include "legacyfont.h"
+#include "refusalbeep.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,12 +24,6 @@ namespace
 
 constexpr int frameMargin = 3;
 constexpr char refusedByte = '?';
-
-std::function<void()> &beepHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
 
 // Bytes above 0x7F reach a field only from board files, which were written on Turkish Windows:
 // they are shown and copied as Windows-1254 characters, and stored as the bytes they are.
@@ -117,11 +112,6 @@ TMaskEdit::TMaskEdit(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
 }
 
-void TMaskEdit::setBeepHandler(std::function<void()> handler)
-{
-    beepHandler() = std::move(handler);
-}
-
 void TMaskEdit::assign(QByteArrayView text)
 {
     m_model.assign(text);
@@ -170,12 +160,8 @@ void TMaskEdit::paste()
 void TMaskEdit::typeText(const QString &text)
 {
     for (char byte : fieldBytes(text, text.size())) {
-        if (m_model.type(byte)) {
-            if (beepHandler())
-                beepHandler()();
-            else
-                QApplication::beep();
-        }
+        if (m_model.type(byte))
+            RefusalBeep::sound();
     }
 }
 

@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QWidget>
 
-#include <functional>
-
 // A value field: seven character cells, "_" in an empty one, drawn from its MaskEditModel. Keys,
 // mouse, focus and clipboard reach the model as one call per user action.
 class TMaskEdit : public QWidget
@@ -24,9 +22,6 @@ public:
     // Where position index (0 to 6) is drawn and answers the mouse.
     QRect cellRect(int index) const;
     QSize sizeHint() const override;
-
-    // What sounds when a typed character is refused; an empty handler restores the system beep.
-    static void setBeepHandler(std::function<void()> handler);
 
 public slots:
     void copy() const;

@@ -1,5 +1,7 @@
 #include "tspinedit.h"
 
+#include "refusalbeep.h"
+
 #include "spinvalue.h"
 
 #include <QApplication>
@@ -18,20 +20,6 @@ namespace
 constexpr int arrowWidth = 15;
 constexpr int firstRepeatMs = 400;
 constexpr int repeatMs = 100;
-
-std::function<void()> &beeper()
-{
-    static std::function<void()> instance;
-    return instance;
-}
-
-void beep()
-{
-    if (beeper())
-        beeper()();
-    else
-        QApplication::beep();
-}
 
 // A key that types a character into the text, as opposed to a control key such as Backspace or
 // Escape, a shortcut such as Ctrl+C, or a key without text.
@@ -88,11 +76,6 @@ void TSpinEdit::stepBy(int delta)
     setValue(clampSpinValue(qint64(value()) + delta, minValue, maxValue));
 }
 
-void TSpinEdit::setBeeper(std::function<void()> newBeeper)
-{
-    beeper() = std::move(newBeeper);
-}
-
 bool TSpinEdit::hasRoomFor(qsizetype count) const
 {
     return text().size() - selectedText().size() + count <= m_entryLimit;
@@ -117,7 +100,7 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Taken here, so that it reaches no button either.
-        beep();
+        RefusalBeep::sound();
         return;
     default:
         break;
@@ -128,7 +111,7 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
     }
     if (typesCharacter(*event)) {
         if (!isSpinText(event->text(), QLocale().decimalPoint())) {
-            beep();
+            RefusalBeep::sound();
             return;
         }
         if (!hasRoomFor(event->text().size()))

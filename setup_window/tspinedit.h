@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QLineEdit>
 
-#include <functional>
 #include <limits>
 
 class QToolButton;
@@ -36,9 +35,6 @@ public:
 
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }
-
-    // A refused character is answered with this; an empty beeper restores the system's beep.
-    static void setBeeper(std::function<void()> beeper);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,4 +1,5 @@
 #include "linksettings.h"
+#include "refusalbeep.h"
 #include "tform1.h"
 #include "tmaskedit.h"
 
@@ -89,13 +90,13 @@ private:
 void tst_TMaskEdit::init()
 {
     m_beeps = 0;
-    TMaskEdit::setBeepHandler([this] { ++m_beeps; });
+    RefusalBeep::setHandler([this] { ++m_beeps; });
     QApplication::clipboard()->clear();
 }
 
 void tst_TMaskEdit::cleanup()
 {
-    TMaskEdit::setBeepHandler({});
+    RefusalBeep::setHandler({});
 }
 
 void tst_TMaskEdit::firstActivationSelectsAll()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tspinedit.h"
+#include "refusalbeep.h"
 
 // Counts the beeps of refused characters while it lives.
 class BeepCounter
@@ -8,9 +8,9 @@ class BeepCounter
 public:
     BeepCounter()
     {
-        TSpinEdit::setBeeper([this] { ++count; });
+        RefusalBeep::setHandler([this] { ++count; });
     }
-    ~BeepCounter() { TSpinEdit::setBeeper({}); }
+    ~BeepCounter() { RefusalBeep::setHandler({}); }
     BeepCounter(const BeepCounter &) = delete;
     BeepCounter &operator=(const BeepCounter &) = delete;
 
