@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev
     fonts-dejavu-core
     dpkg-dev file desktop-file-utils libxml2-utils
+    xvfb xdotool
 )
 packages+=("$@")
 

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A send to a port whose device is gone is reported in a message box, and the program carries
+# on: once the board is there, the next send reaches it.
+# shellcheck source=session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+
+# com1 still names the device of a board that has been unplugged.
+mkdir -p "$ports"
+ln -s "$scratch/unplugged" "$ports/com1"
+
+start_display
+start_ledboard
+
+type_values 1
+choose YOLLA
+# The failure report's caption is the application title.
+report=$(wait_for_window Ledboard)
+focus "$report"
+press Return
+wait_until 5 no_window Ledboard || fail "the message box stayed open"
+ledboard_running
+
+rm "$ports/com1"
+start_board com1
+choose YOLLA
+wait_for_board
+expect_rows \
+    'frame 00 "1      " "       "' \
+    'frame 01 "       " "       "' \
+    'frame 02 "       " "       "' \
+    'frame 03 "       " "       "' \
+    'frame 04 "       " "       "' \
+    'frame 05 "       " "       "' \
+    'frame 06 "       " "       "' \
+    'frame 07 "       " "       "' \
+    'frame 08 "       " "       "' \
+    'frame 09 "       " "       "'
+expect_clean_send
+ledboard_running

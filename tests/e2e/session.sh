@@ -1,0 +1,276 @@
+# shellcheck shell=bash
+# Shared by the end-to-end tests, sourced with the paths of ledboard and ledboard-sim: a private
+# X display, a private home (so the ports folder is the test's own) and working folder, the
+# simulated board, and the real ledboard driven from outside with xdotool. Everything started
+# here is ended, and every file removed, however the test ends.
+
+set -euo pipefail
+
+ledboard_program=$(realpath "$1")
+sim_program=$(realpath "$2")
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/ledboard-e2e.XXXXXX")
+work=$scratch/work
+mkdir -p "$work" "$scratch/home" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime
+unset XDG_CONFIG_HOME
+ports=$HOME/.config/ledboard/ports
+
+started=()
+ledboard_pid=
+board_pid=
+main_window=
+
+stop() {
+    local pid=$1 tries
+    kill -TERM "$pid" 2>/dev/null || return 0
+    for ((tries = 0; tries < 50; tries++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+show_log() {
+    [ -s "$2" ] || return 0
+    echo "--- $1:" >&2
+    tail -n 40 "$2" >&2
+}
+
+finish() {
+    local status=$? i
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        stop "${started[i]}"
+    done
+    if [ "$status" -ne 0 ]; then
+        show_log "ledboard" "$scratch/ledboard.log"
+        show_log "ledboard-sim" "$scratch/board.out"
+        show_log "ledboard-sim errors" "$scratch/board.err"
+        show_log "Xvfb" "$scratch/xvfb.log"
+        show_log "xdotool" "$scratch/xdotool.log"
+    fi
+    rm -rf "$scratch"
+    exit "$status"
+}
+trap finish EXIT
+# Interrupted, it still cleans up.
+trap "exit 130" INT
+trap "exit 143" TERM HUP
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Runs the command every 50 ms until it succeeds, at most for about `seconds`.
+wait_until() {
+    local tries=$(($1 * 20))
+    shift
+    until "$@"; do
+        ((--tries > 0)) || return 1
+        sleep 0.05
+    done
+}
+
+# xdotool complains of the missing window manager at every turn: its messages go to a log,
+# shown on failure.
+xdo() {
+    timeout 10 xdotool "$@" 2>>"$scratch/xdotool.log"
+}
+
+gone() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset \
+        3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+    started+=($!)
+    wait_until 10 test -s "$scratch/display" || fail "Xvfb did not start"
+    DISPLAY=":$(<"$scratch/display")"
+    export DISPLAY
+}
+
+# The simulated board on the link port (com1 …), ending by itself after ten frames.
+start_board() {
+    local port=$1
+    QT_QPA_PLATFORM=offscreen "$sim_program" --headless --link "$port" --frames 10 \
+        >"$scratch/board.out" 2>"$scratch/board.err" &
+    board_pid=$!
+    started+=("$board_pid")
+    wait_until 10 test -s "$scratch/board.out" || fail "ledboard-sim did not start"
+    [ -L "$ports/$port" ] || fail "ledboard-sim placed no link $ports/$port"
+}
+
+# Waits for the board to end after its tenth frame; its report is then in board_report.
+wait_for_board() {
+    wait_until 20 gone "$board_pid" || fail "the board did not receive ten frames"
+    wait "$board_pid" || fail "ledboard-sim ended with status $?"
+    board_report=$scratch/board.out
+}
+
+visible_windows() {
+    xdo search --all --onlyvisible --pid "$ledboard_pid" || true
+}
+
+# The id of ledboard's visible window with exactly this title.
+find_window() {
+    local id
+    for id in $(visible_windows); do
+        if [ "$(xdo getwindowname "$id" || true)" = "$1" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+wait_for_window() {
+    local tries=200
+    until find_window "$1"; do
+        ledboard_running
+        ((--tries > 0)) || fail "no window \"$1\""
+        sleep 0.05
+    done
+}
+
+# The window shown besides those listed in $1.
+new_window() {
+    local id
+    for id in $(visible_windows); do
+        if ! grep -qx "$id" <<<"$1"; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+window_hidden() {
+    ! visible_windows | grep -qx "$1"
+}
+
+ledboard_running() {
+    kill -0 "$ledboard_pid" 2>/dev/null || fail "ledboard is no longer running"
+}
+
+# Starts ledboard in the working folder and gives its window the keyboard focus. Without a
+# window manager Qt ignores keys sent to a window, so keys go wherever the focus is.
+start_ledboard() {
+    (cd "$work" && QT_QPA_PLATFORM=xcb exec "$ledboard_program") \
+        >"$scratch/ledboard.log" 2>&1 &
+    ledboard_pid=$!
+    started+=("$ledboard_pid")
+    main_window=$(wait_for_window led)
+    focus "$main_window"
+}
+
+focus() {
+    xdo windowfocus --sync "$1" || fail "cannot focus window $1"
+}
+
+# Keys by their X names: digits, letters, Tab, Return …
+press() {
+    xdo key --delay 10 "$@"
+}
+
+# Types the values into the fields in focus order from the one with the focus, a Tab after
+# each value; an empty value leaves its field as it is.
+type_values() {
+    local keys=() value i
+    for value in "$@"; do
+        for ((i = 0; i < ${#value}; i++)); do
+            keys+=("${value:i:1}")
+        done
+        keys+=(Tab)
+    done
+    focus "$main_window"
+    press "${keys[@]}"
+}
+
+# The menu bar has neither accelerators nor shortcuts, so its entries are clicked: the middle
+# of each caption, as laid out with the DejaVu fonts the build installs, on the bar's text line.
+# The entries under "DOSYA" are then picked with the arrow keys, which the open menu takes.
+click_menu_bar() {
+    local x
+    case $1 in
+    DOSYA) x=29 ;;
+    YOLLA) x=79 ;;
+    esac
+    xdo mousemove --window "$main_window" "$x" 8 click 1
+}
+
+choose() {
+    local before menu downs=()
+    focus "$main_window"
+    case $1 in
+    YOLLA)
+        click_menu_bar YOLLA
+        return
+        ;;
+    AC) downs=(Down) ;;
+    SAKLA) downs=(Down Down) ;;
+    esac
+    before=$(visible_windows)
+    click_menu_bar DOSYA
+    menu=$(wait_until 5 new_window "$before") || fail "\"DOSYA\" opened no menu"
+    press "${downs[@]}" Return
+    wait_until 5 window_hidden "$menu" || fail "the \"DOSYA\" menu stayed open"
+}
+
+# Answers the file dialog that "AC" or "SAKLA" shows by typing the name into its file name
+# field; the dialog must then close.
+answer_file_dialog() {
+    local title=$1 name=$2 dialog
+    dialog=$(wait_for_window "$title")
+    focus "$dialog"
+    xdo type --delay 10 "$name"
+    press Return
+    wait_until 5 no_window "$title" || fail "the \"$title\" dialog stayed open"
+}
+
+no_window() {
+    ! find_window "$1" >/dev/null
+}
+
+# Compares the rows the board received, in order, with the expected frame lines.
+expect_rows() {
+    local received=$scratch/rows
+    grep -E '^(frame|malformed) ' "$board_report" >"$received" || true
+    diff -u --label expected <(printf '%s\n' "$@") --label received "$received" >&2 ||
+        fail "the board did not show the expected rows"
+}
+
+# A value of the board's summary line, by its name.
+summary_value() {
+    sed -n "s/^summary .*\b$1=\([^ ]*\).*/\1/p" "$board_report"
+}
+
+gap_at_least() {
+    local value
+    value=$(summary_value "$1")
+    awk -v value="$value" -v least="$2" \
+        'BEGIN { exit !(value != "-" && value + 0 >= least - 0.5) }' ||
+        fail "$1 is $value, less than $2 ms"
+}
+
+# Pauses only ever come out longer on a loaded machine, so the median gaps must reach 2·d ms
+# after a byte and 12·d ms from a frame's end to the next frame, less half a millisecond for
+# the clocks. The shortest gaps are left alone: one byte read late shortens the gap after it.
+expect_paced() {
+    gap_at_least byte_gap_median_ms "$((2 * $1))"
+    gap_at_least frame_gap_median_ms "$((12 * $1))"
+}
+
+# Ten whole frames of 19 bytes and nothing else.
+expect_clean_send() {
+    local name expected
+    for name in bytes=190 frames=10 malformed=0 skipped=0; do
+        expected=${name#*=}
+        name=${name%=*}
+        [ "$(summary_value "$name")" = "$expected" ] ||
+            fail "summary $name is $(summary_value "$name"), not $expected"
+    done
+}
