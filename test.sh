@@ -6,7 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="$(nproc)"
 
-"$here/tools/packages.sh"
+"$here/tools/packages.sh" --for-tests
 
 cmake -S "$here" -B "$here/build/test" -DCMAKE_BUILD_TYPE=Debug \
     -DLEDBOARD_WARNINGS_AS_ERRORS=ON >/dev/null

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when some are missing.
+# Installs the Debian packages the build needs (with --for-tests, also what the tests need),
+# when some are missing.
 # As root it installs them; otherwise it prints the one command that would, and fails.
 set -euo pipefail
 
+# What building and running the program needs.
 packages=(
     cmake g++ make
-    clang libclang-rt-14-dev
     qt6-base-dev qt6-serialport-dev
     fonts-dejavu-core
-    dpkg-dev file desktop-file-utils libxml2-utils
-    xvfb xdotool
 )
-packages+=("$@")
+# What the tests need besides: the sanitizer and fuzz build, the package check, the display and
+# the keyboard of the end-to-end tests.
+if [ "${1:-}" = "--for-tests" ]; then
+    packages+=(
+        clang libclang-rt-14-dev
+        dpkg-dev file desktop-file-utils libxml2-utils
+        xvfb xdotool
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

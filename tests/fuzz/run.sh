@@ -13,7 +13,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
     exit 2
 fi
 
-"$here/tools/packages.sh"
+"$here/tools/packages.sh" --for-tests
 source "$here/tests/fuzz/sanitizers.sh"
 configure_sanitize_tree
 fuzz="$sanitize_tree/tests/fuzz"
