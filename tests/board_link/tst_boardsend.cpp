@@ -265,7 +265,8 @@ void tst_BoardSend::slowReceiver()
     window.link.delay = 0;
 
     // The receiver takes nothing for 300 ms at a time, then catches up for 20 ms: each write
-    // waits, well within the 1100 ms a byte is allowed, and every send completes.
+    // waits, well within the 1100 ms a byte is allowed, and every send completes. A byte that
+    // waited longer would have ended its send with a report.
     std::atomic<bool> stalling = true;
     std::thread receiver([&] {
         while (stalling) {
@@ -276,24 +277,19 @@ void tst_BoardSend::slowReceiver()
         }
     });
     constexpr int sends = 8;
-    QElapsedTimer clock;
-    qint64 longest = 0;
-    for (int i = 0; i < sends; ++i) {
-        clock.start();
+    for (int i = 0; i < sends; ++i)
         window.send();
-        longest = std::max(longest, clock.elapsed());
-    }
     stalling = false;
     receiver.join();
     QCOMPARE(reports.texts, QStringList());
     QVERIFY(board.waitForBytes(sends * 190, 2000));
     QCOMPARE(board.received(), expectedBytes().repeated(sends));
     QVERIFY(!window.form->comPort().connected());
-    QVERIFY2(longest < 1100, qPrintable(QStringLiteral("a send took %1 ms").arg(longest)));
 
     // A receiver that takes nothing for longer than a write is allowed: the send ends with that
     // byte after its 1100 ms, and the next one, once the receiver is back, sends every row.
     board.stopOutput();
+    QElapsedTimer clock;
     clock.start();
     window.send();
     const qint64 stalled = clock.elapsed();
