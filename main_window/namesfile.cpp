@@ -1,6 +1,7 @@
 #include "namesfile.h"
 
 #include "textfile.h"
+#include "windows1254.h"
 
 #include <QStringDecoder>
 
@@ -30,8 +31,5 @@ QString decodeRowName(const QByteArray &name)
     QString text = utf8(name);
     if (!utf8.hasError())
         return text;
-    QStringDecoder turkish("windows-1254");
-    if (!turkish.isValid())
-        return QString::fromLatin1(name);
-    return turkish(name);
+    return fromWindows1254(name);
 }

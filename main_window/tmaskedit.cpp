@@ -2,6 +2,7 @@
 
 #include "legacyfont.h"
 #include "refusalbeep.h"
+#include "windows1254.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,11 +13,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStringDecoder>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -25,54 +25,17 @@ namespace
 constexpr int frameMargin = 3;
 constexpr char refusedByte = '?';
 
-// Bytes above 0x7F reach a field only from board files, which were written on Turkish Windows:
-// they are shown and copied as Windows-1254 characters, and stored as the bytes they are.
-const std::array<char16_t, 128> &turkishUpperHalf()
-{
-    static const std::array<char16_t, 128> table = [] {
-        std::array<char16_t, 128> characters{};
-        QStringDecoder turkish("windows-1254");
-        for (int i = 0; i < 128; ++i) {
-            const char byte = char(0x80 + i);
-            const QString decoded =
-                turkish.isValid() ? turkish(QByteArrayView(&byte, 1)) : QString();
-            characters[size_t(i)] = decoded.size() == 1 ? decoded.at(0).unicode() : 0x80 + i;
-        }
-        return characters;
-    }();
-    return table;
-}
-
-QChar displayCharacter(char byte)
-{
-    const auto code = static_cast<unsigned char>(byte);
-    return code < 0x80 ? QChar(code) : QChar(turkishUpperHalf()[code - 0x80]);
-}
-
-QString displayText(const QByteArray &bytes)
-{
-    QString text;
-    for (char byte : bytes)
-        text.append(displayCharacter(byte));
-    return text;
-}
-
 // One byte per character, so that each character of a typed or pasted text meets one position.
 // Only the ASCII digits get into a position, so a character outside Windows-1254 needs no byte
-// of its own.
+// of its own. (Bytes above 0x7F, which reach a field only from board files, are shown and copied
+// as their Windows-1254 characters and stored as the bytes they are.)
 QByteArray fieldBytes(QStringView text, qsizetype limit)
 {
     QByteArray bytes;
     for (char32_t c : text.toUcs4()) {
         if (bytes.size() == limit)
             break;
-        if (c < 0x80) {
-            bytes.append(char(c));
-            continue;
-        }
-        const auto &upper = turkishUpperHalf();
-        const auto found = std::find(upper.begin(), upper.end(), c);
-        bytes.append(found == upper.end() ? refusedByte : char(0x80 + (found - upper.begin())));
+        bytes.append(toWindows1254(c).value_or(refusedByte));
     }
     return bytes;
 }
@@ -141,7 +104,7 @@ void TMaskEdit::copy() const
 {
     const QByteArray selected = m_model.copy();
     if (!selected.isEmpty())
-        QApplication::clipboard()->setText(displayText(selected));
+        QApplication::clipboard()->setText(fromWindows1254(selected));
 }
 
 void TMaskEdit::cut()
@@ -349,7 +312,7 @@ void TMaskEdit::paintEvent(QPaintEvent *)
         if (selected)
             painter.fillRect(cell, palette().color(QPalette::Highlight));
         painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        const QString shown(displayCharacter(content[i]));
+        const QString shown(fromWindows1254(content[i]));
         painter.drawText(
             QPointF(cell.left() + (cell.width() - metrics.horizontalAdvance(shown)) / 2, baseline),
             shown);
