@@ -21,10 +21,8 @@
 namespace
 {
 
-// The layout is given as an outer size of 287 by 432; Qt sizes the client area, so a classic
-// 4-pixel frame and 19-pixel caption are taken off.
 constexpr QPoint windowPosition{463, 159};
-constexpr QSize clientSize{287 - 8, 432 - 27};
+constexpr QSize outerSize{287, 432};
 constexpr int rowPitch = 32;
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at)
@@ -48,7 +46,7 @@ TForm1::TForm1(LinkSettings &settings, const QString &workFolder, QWidget *paren
     setFont(legacyFont(QStringLiteral("MS Sans Serif"), 11));
     setBackgroundRole(QPalette::Button);
     move(windowPosition);
-    resize(clientSize);
+    resize(legacyClientSize(outerSize));
 
     buildMenu();
     auto *client = new QWidget(this);

@@ -14,10 +14,8 @@
 namespace
 {
 
-// The layout is given as an outer size of 222 by 171; Qt sizes the client area, so a classic
-// 4-pixel frame and 19-pixel caption are taken off.
 constexpr QPoint windowPosition{344, 146};
-constexpr QSize clientSize{222 - 8, 171 - 27};
+constexpr QSize outerSize{222, 171};
 
 // Neither button is pressed from another control: no default button, no accelerator. The one
 // that has the focus is pressed by the space bar, and by Enter too.
@@ -81,7 +79,7 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
     setPalette(colours);
     setAutoFillBackground(true);
     move(windowPosition);
-    resize(clientSize);
+    resize(legacyClientSize(outerSize));
 
     Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("COM NO"), {24, 24});
     // With the dotted capital I (U+0130).
