@@ -109,13 +109,8 @@ void FrameDecoder::take(char byte, std::chrono::nanoseconds arrival, std::vector
     }
     DecodedFrame frame;
     frame.fault = FrameFault::MissingLeadIn;
-    frame.raw = std::move(raw_);
-    frame.length = rawLength_;
-    out.push_back(std::move(frame));
-    ++counts_.malformed;
+    handOn(std::move(frame), out);
     lastFrameEndAt_ = arrival;
-    raw_.clear();
-    rawLength_ = 0;
 }
 
 void FrameDecoder::startFrame(std::vector<DecodedFrame> &out)
@@ -124,10 +119,7 @@ void FrameDecoder::startFrame(std::vector<DecodedFrame> &out)
         // The next lead-in came before this frame's closing byte.
         DecodedFrame frame;
         frame.fault = FrameFault::Length;
-        frame.raw = std::move(raw_);
-        frame.length = rawLength_;
-        out.push_back(std::move(frame));
-        ++counts_.malformed;
+        handOn(std::move(frame), out);
     } else {
         counts_.skipped += rawLength_;
     }
@@ -151,15 +143,21 @@ void FrameDecoder::finishFrame(std::chrono::nanoseconds arrival, std::vector<Dec
         frame.row = raw_[3] - '0';
         frame.left = decodeText(std::string_view(raw_).substr(4, 7));
         frame.right = decodeText(std::string_view(raw_).substr(11, 7));
-        ++counts_.frames;
-    } else {
-        ++counts_.malformed;
     }
+    handOn(std::move(frame), out);
+    lastFrameEndAt_ = arrival;
+    inFrame_ = false;
+}
+
+void FrameDecoder::handOn(DecodedFrame frame, std::vector<DecodedFrame> &out)
+{
+    if (frame.fault == FrameFault::None)
+        ++counts_.frames;
+    else
+        ++counts_.malformed;
     frame.raw = std::move(raw_);
     frame.length = rawLength_;
     out.push_back(std::move(frame));
-    lastFrameEndAt_ = arrival;
-    inFrame_ = false;
     raw_.clear();
     rawLength_ = 0;
 }

@@ -74,6 +74,8 @@ private:
     void startFrame(std::vector<DecodedFrame> &out);
     void finishFrame(std::chrono::nanoseconds arrival, std::vector<DecodedFrame> &out);
     void keep(char byte);
+    // Hands on the frame with the bytes collected for it, counts it and starts collecting anew.
+    void handOn(DecodedFrame frame, std::vector<DecodedFrame> &out);
 
     bool inFrame_ = false;
     std::string raw_; // the frame or the garbage run being collected

@@ -1,9 +1,10 @@
 #include "portlink.h"
 
+#include "portselection.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -27,12 +28,6 @@ QString linkTarget(const QByteArray &path)
 }
 
 } // namespace
-
-QString PortLink::portsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-           QStringLiteral("/ports");
-}
 
 bool PortLink::isPortName(const QString &name)
 {

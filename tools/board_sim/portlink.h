@@ -3,13 +3,11 @@
 #include <QString>
 
 // A symbolic link comN in ledboard's ports folder pointing at the simulator's line, so that
-// ledboard with port number N sends to it. It lives as long as this object.
+// ledboard with port number N sends to it. It lives as long as this object. The application name
+// must be "ledboard", so that the ports folder is the one ledboard reads.
 class PortLink
 {
 public:
-    // The folder where ledboard looks up port names: its configuration folder (which follows
-    // XDG_CONFIG_HOME and HOME) with "/ports" added. The application name must be "ledboard".
-    static QString portsFolder();
     // "com" followed by a port number from 1 upward, without leading zeros.
     static bool isPortName(const QString &name);
 
