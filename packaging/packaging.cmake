@@ -1,6 +1,11 @@
 # What `cmake --install` puts where, and the .deb that CPack builds from it.
 # Included from the top level after every program's folder, so that each target is known here.
 # Only what is named here is installed: the tests, benchmarks and libraries are build output.
+if(WIN32)
+    # Windows gets a program folder, zipped and put in an installer by tools/windows/build.sh.
+    include(${CMAKE_CURRENT_LIST_DIR}/windows.cmake)
+    return()
+endif()
 include(GNUInstallDirs)
 
 set(LEDBOARD_PROGRAMS ledboard)
