@@ -2,11 +2,8 @@
 
 #include "failurecodes.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <io.h>
-#include <share.h>
-#include <sys/stat.h>
 
 #include <windows.h>
 
@@ -21,90 +18,143 @@ const wchar_t *wideName(const QString &path)
     return reinterpret_cast<const wchar_t *>(path.utf16());
 }
 
-Kind kindOfMode(unsigned short mode)
+HANDLE systemHandle(int handle)
 {
-    switch (mode & _S_IFMT) {
-    case _S_IFREG:
-        return Kind::Regular;
-    case _S_IFDIR:
-        return Kind::Directory;
+    return reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+}
+
+// The failure code of the call that just failed: Windows' own number, which the codes follow.
+int lastFailure()
+{
+    const DWORD error = GetLastError();
+    if (error == ERROR_HANDLE_DISK_FULL)
+        return FailureCode::DiskFull;
+    return error == ERROR_SUCCESS ? FailureCode::DeviceError : int(error);
+}
+
+// A name such as "COM1", "NUL" or "\\.\COM1" stands for a device, whatever folder it is in.
+bool namesDevice(const QString &path)
+{
+    wchar_t full[MAX_PATH];
+    const DWORD length = GetFullPathNameW(wideName(path), MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    return QStringView(reinterpret_cast<const char16_t *>(full), qsizetype(length))
+        .startsWith(u"\\\\.\\");
+}
+
+Kind kindOfHandle(HANDLE handle)
+{
+    switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK: {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(handle, &info))
+            return Kind::Missing;
+        return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Directory : Kind::Regular;
+    }
+    case FILE_TYPE_UNKNOWN:
+        return GetLastError() == NO_ERROR ? Kind::Other : Kind::Missing;
     default:
         return Kind::Other;
     }
-}
-
-int flagsFor(Access access)
-{
-    switch (access) {
-    case Access::Read:
-        return _O_RDONLY;
-    case Access::Write:
-        return _O_WRONLY;
-    case Access::CreateEmpty:
-        return _O_WRONLY | _O_CREAT | _O_TRUNC;
-    case Access::CreateNew:
-        return _O_WRONLY | _O_CREAT | _O_EXCL;
-    }
-    return _O_RDONLY;
 }
 
 } // namespace
 
 int open(const QString &path, Access access, int &handle)
 {
-    // Text files are shared for reading only: other programs may read them meanwhile.
-    if (_wsopen_s(&handle, wideName(path), flagsFor(access) | _O_BINARY | _O_NOINHERIT, _SH_DENYWR,
-                  _S_IREAD | _S_IWRITE) != 0) {
-        handle = -1;
-        return int(GetLastError());
+    handle = -1;
+    DWORD rights = GENERIC_WRITE;
+    DWORD disposition = OPEN_EXISTING;
+    switch (access) {
+    case Access::Read:
+        rights = GENERIC_READ;
+        break;
+    case Access::Write:
+        break;
+    case Access::CreateEmpty:
+        disposition = CREATE_ALWAYS;
+        break;
+    case Access::CreateNew:
+        disposition = CREATE_NEW;
+        break;
+    }
+    // Text files are shared for reading only: other programs may read one meanwhile, none may
+    // write it, and the open fails while another program holds it in a way that conflicts.
+    const HANDLE file = CreateFileW(wideName(path), rights, FILE_SHARE_READ, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return lastFailure();
+    handle = _open_osfhandle(reinterpret_cast<intptr_t>(file),
+                             _O_BINARY | (access == Access::Read ? _O_RDONLY : 0));
+    if (handle < 0) {
+        CloseHandle(file);
+        return FailureCode::TooManyOpenFiles;
     }
     return FailureCode::None;
 }
 
 int close(int handle)
 {
-    return _close(handle) == 0 ? FailureCode::None : failureCodeFromErrno(errno);
+    // _close releases the system's handle along with the number.
+    SetLastError(ERROR_SUCCESS);
+    return _close(handle) == 0 ? FailureCode::None : lastFailure();
 }
 
 int read(int handle, char *data, int size, int &count)
 {
-    const int n = _read(handle, data, unsigned(size));
-    count = n > 0 ? n : 0;
-    return n < 0 ? failureCodeFromErrno(errno) : FailureCode::None;
+    DWORD done = 0;
+    const BOOL ok = ReadFile(systemHandle(handle), data, DWORD(size), &done, nullptr);
+    count = ok ? int(done) : 0;
+    // A pipe whose writer has gone ends like a file.
+    if (ok || GetLastError() == ERROR_BROKEN_PIPE)
+        return FailureCode::None;
+    return lastFailure();
 }
 
 int write(int handle, const char *data, int size, int &count)
 {
-    const int n = _write(handle, data, unsigned(size));
-    count = n > 0 ? n : 0;
-    if (n < 0)
-        return failureCodeFromErrno(errno);
-    return n == 0 ? FailureCode::DiskFull : FailureCode::None;
+    DWORD done = 0;
+    const BOOL ok = WriteFile(systemHandle(handle), data, DWORD(size), &done, nullptr);
+    count = ok ? int(done) : 0;
+    if (!ok)
+        return lastFailure();
+    return done == 0 ? FailureCode::DiskFull : FailureCode::None;
 }
 
 int sync(int handle)
 {
-    return _commit(handle) == 0 ? FailureCode::None : failureCodeFromErrno(errno);
+    return FlushFileBuffers(systemHandle(handle)) ? FailureCode::None : lastFailure();
 }
 
 Kind kindOf(int handle)
 {
-    struct _stat64 st {
-    };
-    return _fstat64(handle, &st) == 0 ? kindOfMode(st.st_mode) : Kind::Missing;
+    return kindOfHandle(systemHandle(handle));
 }
 
 Kind kindOfName(const QString &path)
 {
-    struct _stat64 st {
-    };
-    return _wstat64(wideName(path), &st) == 0 ? kindOfMode(st.st_mode) : Kind::Missing;
+    // A device is told by its name alone: opening one can act on its own (a serial port raises
+    // its modem lines).
+    if (namesDevice(path))
+        return Kind::Other;
+    // Opened without access rights, which conflicts with no other program's sharing; through
+    // symbolic links, and for folders too.
+    const HANDLE file =
+        CreateFileW(wideName(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return Kind::Missing;
+    const Kind kind = kindOfHandle(file);
+    CloseHandle(file);
+    return kind;
 }
 
 int replace(const QString &from, const QString &to)
 {
-    if (!MoveFileExW(wideName(from), wideName(to), MOVEFILE_REPLACE_EXISTING))
-        return int(GetLastError());
+    if (!MoveFileExW(wideName(from), wideName(to),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return lastFailure();
     return FailureCode::None;
 }
 
