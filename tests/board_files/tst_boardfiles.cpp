@@ -16,8 +16,6 @@
 #include <QTimer>
 
 #include <optional>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 namespace
 {
@@ -125,13 +123,6 @@ QByteArray fileOf(const QByteArrayList &lines)
     for (const QByteArray &line : lines)
         bytes += line + "\r\n";
     return bytes;
-}
-
-qint64 peakMemoryKilobytes()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 } // namespace
@@ -309,8 +300,12 @@ void tst_BoardFiles::openFailureLeavesFields()
 
     Board board;
     QDir(board.files.path()).mkdir("folder.led");
-    QCOMPARE(::mkfifo(QFile::encodeName(board.path("fifo.led")).constData(), 0666), 0);
-    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), board.path("zero.led")));
+    if (TestFiles::specialFilesPossible()) {
+        QVERIFY(TestFiles::makeFifo(board.path("fifo.led")));
+        QVERIFY(TestFiles::linkToEndlessDevice(board.path("zero.led")));
+    } else if (name == "fifo.led" || name == "zero.led") {
+        QSKIP("no FIFOs or links to devices on this system");
+    }
     board.assign(numberedFields());
     board.open(board.path(name));
     QCOMPARE(board.reports.texts, QStringList{report});
@@ -390,7 +385,10 @@ void tst_BoardFiles::saveFailureKeepsOldFile()
     const QByteArray old = "1234567\r\n";
     TestFiles::write(board.path(), old);
     QDir(board.files.path()).mkdir("folder.led");
-    QCOMPARE(::mkfifo(QFile::encodeName(board.path("fifo.led")).constData(), 0666), 0);
+    if (TestFiles::specialFilesPossible())
+        QVERIFY(TestFiles::makeFifo(board.path("fifo.led")));
+    else if (name == "fifo.led")
+        QSKIP("no FIFOs on this system");
     const QStringList before = board.fileNames();
     board.assign(numberedFields());
     if (!unwritable.isEmpty() && !TestFiles::makeUnwritable(board.path(unwritable)))
@@ -433,6 +431,8 @@ void tst_BoardFiles::fullDiskKeepsOldFile()
 
 void tst_BoardFiles::saveThroughSymbolicLink()
 {
+    if (!TestFiles::specialFilesPossible())
+        QSKIP("symbolic links need a privilege on this system");
     Board board;
     QDir(board.files.path()).mkdir("boards");
     const QString target = board.path("boards/real.led");
@@ -460,9 +460,9 @@ void tst_BoardFiles::hugeLineInLittleMemory()
         QVERIFY(file.seek(lineLength - 7));
         file.write("1234567\r\n42\r\n");
     }
-    const qint64 peakBefore = peakMemoryKilobytes();
+    const qint64 peakBefore = TestFiles::peakMemoryKilobytes();
     board.open(board.path());
-    const qint64 growth = peakMemoryKilobytes() - peakBefore;
+    const qint64 growth = TestFiles::peakMemoryKilobytes() - peakBefore;
 
     QCOMPARE(board.reports.texts, QStringList());
     QCOMPARE(board.valueTexts(), fields({"1234567", "     42"}));

@@ -16,8 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 namespace
 {
 
@@ -242,15 +240,19 @@ void tst_TForm1::specialFilesAtStartup()
     QFETCH(QString, label1);
     QFETCH(QStringList, rows);
 
+    const QStringList special{"fifo", "zero"};
+    if ((special.contains(settingsNode) || special.contains(namesNode)) &&
+        !TestFiles::specialFilesPossible())
+        QSKIP("no FIFOs or links to devices on this system");
     QTemporaryDir folder;
     const auto make = [&](const QString &name, const QString &node) {
         const QString path = folder.filePath(name);
         if (node == "folder")
             QDir(folder.path()).mkdir(name);
         else if (node == "fifo")
-            ::mkfifo(QFile::encodeName(path).constData(), 0666);
+            TestFiles::makeFifo(path);
         else if (node == "zero")
-            QFile::link(QStringLiteral("/dev/zero"), path);
+            TestFiles::linkToEndlessDevice(path);
         else
             TestFiles::write(path, name == "tarvsetup.txt" ? defaultSettings : defaultNames);
         return path;

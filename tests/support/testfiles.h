@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 // Small helpers for tests that work on real files in temporary folders.
 namespace TestFiles
@@ -21,5 +22,15 @@ bool mountSmallDisk(const QString &folder, int kilobytes);
 void unmount(const QString &folder);
 // Fills the file system holding folder, leaving no free byte.
 void fillDisk(const QString &folder);
+
+// Whether FIFOs and symbolic links to devices can be made here, as on every POSIX system; where
+// they cannot (Windows), the tests that need them skip.
+bool specialFilesPossible();
+bool makeFifo(const QString &path);
+// A symbolic link to the device that reads as endless zero bytes (/dev/zero).
+bool linkToEndlessDevice(const QString &path);
+
+// The most memory this process has held at one time, in kilobytes.
+qint64 peakMemoryKilobytes();
 
 } // namespace TestFiles

@@ -1,0 +1,177 @@
+#include "failurecodes.h"
+#include "testfiles.h"
+#include "textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <windows.h>
+
+namespace
+{
+
+// A handle another program would hold on a file.
+class Holder
+{
+public:
+    Holder(const QString &path, DWORD rights, DWORD sharing)
+        : m_handle(CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), rights, sharing,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    ~Holder()
+    {
+        if (held())
+            CloseHandle(m_handle);
+    }
+    Holder(const Holder &) = delete;
+    Holder &operator=(const Holder &) = delete;
+
+    bool held() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};
+
+// Whether another program could open the file with these rights, sharing everything.
+bool othersCanOpen(const QString &path, DWORD rights)
+{
+    return Holder(path, rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE).held();
+}
+
+} // namespace
+
+// The text file on Windows' own calls: share modes, Windows' error numbers, device names and
+// names beyond 8 bits.
+class tst_TextFileWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_folder = std::make_unique<QTemporaryDir>(); }
+    void openFileIsSharedForReadingOnly_data();
+    void openFileIsSharedForReadingOnly();
+    void fileHeldForWritingDoesNotOpen();
+    void replacingHeldFileKeepsItWithWindowsNumber();
+    void deviceNamesAreNotOpened_data();
+    void deviceNamesAreNotOpened();
+    void namesBeyondEightBits();
+
+private:
+    QString path(const QString &name) const { return m_folder->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void tst_TextFileWindows::openFileIsSharedForReadingOnly_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("reading") << "read";
+    QTest::newRow("creating") << "create";
+    QTest::newRow("replacing") << "replace";
+}
+
+void tst_TextFileWindows::openFileIsSharedForReadingOnly()
+{
+    QFETCH(QString, operation);
+    const QString board = path(QStringLiteral("board.led"));
+    TestFiles::write(board, "1234567\r\n");
+
+    TextFile file;
+    if (operation == "read")
+        file.openForReading(board);
+    else if (operation == "create")
+        file.create(board);
+    else
+        file.createReplacing(board);
+    QCOMPARE(file.takeFailure(), 0);
+    // A replacement is written to its temporary file, which is the one held.
+    const QString held = operation == "replace" ? board + QStringLiteral(".ledtmp") : board;
+    QVERIFY(othersCanOpen(held, GENERIC_READ));
+    QVERIFY(!othersCanOpen(held, GENERIC_WRITE));
+    QCOMPARE(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    file.close();
+    QCOMPARE(file.takeFailure(), 0);
+    QVERIFY(othersCanOpen(board, GENERIC_WRITE));
+}
+
+void tst_TextFileWindows::fileHeldForWritingDoesNotOpen()
+{
+    const QString board = path(QStringLiteral("board.led"));
+    TestFiles::write(board, "1234567\r\n");
+    const Holder other(board, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    QVERIFY(other.held());
+
+    TextFile file;
+    file.openForReading(board);
+    QCOMPARE(file.takeFailure(), FailureCode::SharingViolation);
+    QVERIFY(!file.isOpen());
+    file.create(board);
+    QCOMPARE(file.takeFailure(), FailureCode::SharingViolation);
+    QCOMPARE(TestFiles::read(board), QByteArray("1234567\r\n"));
+}
+
+void tst_TextFileWindows::replacingHeldFileKeepsItWithWindowsNumber()
+{
+    // The other program lets the file be read and written, but not be replaced.
+    const QString board = path(QStringLiteral("board.led"));
+    TestFiles::write(board, "old\r\n");
+    const Holder other(board, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    QVERIFY(other.held());
+
+    TextFile file;
+    file.createReplacing(board);
+    QCOMPARE(file.takeFailure(), 0);
+    file.writeLine("new");
+    file.close();
+    // Windows says "access denied", Wine "sharing violation": both Windows' own numbers, where
+    // the C library's would read "I/O error 13".
+    const int code = file.takeFailure();
+    QVERIFY2(code == FailureCode::AccessDenied || code == FailureCode::SharingViolation,
+             qPrintable(QString::number(code)));
+    QCOMPARE(TestFiles::read(board), QByteArray("old\r\n"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"board.led"});
+}
+
+void tst_TextFileWindows::deviceNamesAreNotOpened_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("NUL") << "NUL";
+    QTest::newRow("a serial port") << "COM7";
+    QTest::newRow("a device in a folder") << "folder/nul";
+}
+
+void tst_TextFileWindows::deviceNamesAreNotOpened()
+{
+    QFETCH(QString, name);
+    TextFile file;
+    file.openForReading(name.contains(u'/') ? path(name) : name);
+    QCOMPARE(file.takeFailure(), FailureCode::AccessDenied);
+    QVERIFY(!file.isOpen());
+}
+
+void tst_TextFileWindows::namesBeyondEightBits()
+{
+    // The checks and the opening use the same wide name.
+    const QString board = path(QStringLiteral("İşğĞ€.led"));
+    TextFile file;
+    file.createReplacing(board);
+    file.writeLine("1234567");
+    file.close();
+    QCOMPARE(file.takeFailure(), 0);
+    file.createReplacing(board);
+    file.writeLine("7654321");
+    file.close();
+    QCOMPARE(file.takeFailure(), 0);
+    file.openForReading(board);
+    QCOMPARE(file.takeFailure(), 0);
+    QCOMPARE(file.readLine(), QByteArray("7654321"));
+    file.close();
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"İşğĞ€.led"});
+}
+
+QTEST_GUILESS_MAIN(tst_TextFileWindows)
+#include "tst_textfile_win.moc"

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Cross-builds the tests for Windows and runs them under Wine, in a private prefix and on a
+# private X display, ending with CTest's summary. The Qt kit and the packages come as for
+# build.sh. Given the Linux tree's ledboard-sim, the program itself also sends through Wine's
+# COM1 to the simulated board.
+set -euo pipefail
+# shellcheck source=qtkit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/qtkit.sh"
+# shellcheck source=wineprefix.sh
+source "$windows_dir/wineprefix.sh"
+root="$(cd "$windows_dir/../.." && pwd)"
+tree="$root/build/windows/test"
+sim="${1:-}"
+
+install_windows_packages
+ensure_qt_kit
+
+"$qt_kit/bin/qt-cmake" -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DLEDBOARD_WARNINGS_AS_ERRORS=ON \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$windows_dir/wine-run.sh" \
+    -DLEDBOARD_HOST_SIM="$sim" >/dev/null
+cmake --build "$tree" --parallel "$jobs"
+
+prepare_wine_prefix "$root"
+export LEDBOARD_WINE_PORTS="$wine_ports"
+# The DLLs of Qt and of the compiler's run time, where the tests find them.
+wine_folders=("$qt_kit/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
+    "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")")
+WINEPATH="$(printf 'Z:%s;' "${wine_folders[@]}" | tr '/' '\\')"
+export WINEPATH
+# The tests run offscreen, as on Linux; Qt's offscreen plugin takes its fonts from a folder.
+export QT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/dejavu
+
+# One display for all: Wine's windows need one even when Qt draws offscreen.
+display_log="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$display_log.fd" \
+    >"$display_log" 2>&1 &
+xvfb=$!
+finish() {
+    wineserver -k 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    rm -f "$display_log" "$display_log.fd"
+}
+trap finish EXIT
+for _ in $(seq 100); do
+    [ -s "$display_log.fd" ] && break
+    sleep 0.1
+done
+[ -s "$display_log.fd" ] || { echo "Xvfb did not start" >&2; cat "$display_log" >&2; exit 1; }
+DISPLAY=":$(<"$display_log.fd")"
+export DISPLAY
+
+# Wine's server and its services, started once here, serve every test, rather than the first
+# tests all starting them at once.
+wineserver -p 60
+wine cmd /c exit >/dev/null 2>&1
+ctest --test-dir "$tree" --output-on-failure --parallel "$jobs"
