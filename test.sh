@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting of the sources and scripts, builds with every
 # warning as an error, and runs all tests offscreen: first once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, together with a short run of each fuzz target, then the plain build,
-# whose summary ends the output.
+# UndefinedBehaviorSanitizer, together with a short run of each fuzz target, then the Windows
+# build's tests under Wine (tools/windows/test-wine.sh, which also makes the zip and the
+# installer), then the plain build, whose summary ends the output.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="$(nproc)"
@@ -27,6 +28,9 @@ echo "== Tests under the sanitizers, and short fuzz runs =="
 # Tests that run installed or separately built programs gain nothing from a second run.
 ctest --test-dir "$sanitize_tree" --output-on-failure --parallel "$jobs" \
     --label-exclude "e2e|packaging"
+
+echo "== Tests of the Windows build, under Wine =="
+"$here/tools/windows/test-wine.sh" "$here/build/test/tools/board_sim/ledboard-sim"
 
 echo "== Tests =="
 ctest --test-dir "$here/build/test" --output-on-failure --parallel "$jobs"

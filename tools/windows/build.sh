@@ -5,6 +5,7 @@
 #   build/windows/ledboard-win64.zip    the program folder, to unpack and run from anywhere
 #   build/windows/ledboard-setup.exe    the installer
 set -euo pipefail
+# shellcheck source=qtkit.sh
 source "$(dirname "${BASH_SOURCE[0]}")/qtkit.sh"
 root="$(cd "$windows_dir/../.." && pwd)"
 out="$root/build/windows"
@@ -30,7 +31,9 @@ rm -f "$out/ledboard-win64.zip"
 (cd "$out/stage" && zip -q -r -9 "$out/ledboard-win64.zip" ledboard)
 
 # The uninstaller removes exactly the files the installer put in place, folders last.
+# $INSTDIR is the installer's own variable, left for makensis.
 uninstall_list="$out/stage/uninstall.nsh"
+# shellcheck disable=SC2016
 (
     cd "$stage"
     find . -type f | sort | sed -e 's|^\./||' -e 's|/|\\|g' -e 's|.*|Delete "$INSTDIR\\&"|'

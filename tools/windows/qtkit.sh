@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows scripts: the Debian packages they need and the Qt kit for Windows,
 # cross-built once from Debian's own qtbase source package and kept outside the checkout,
 # keyed by its recipe (configure options, toolchain file, source version).

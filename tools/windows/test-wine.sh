@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the tests for Windows and runs them under Wine, in a private prefix and on a
-# private X display, ending with CTest's summary. The Qt kit and the packages come as for
-# build.sh. Given the Linux tree's ledboard-sim, the program itself also sends through Wine's
-# COM1 to the simulated board.
+# Makes the zip and the installer (build.sh), cross-builds the tests for Windows and runs them
+# under Wine, in a private prefix and on a private X display, ending with CTest's summary. Given
+# the Linux tree's ledboard-sim, the program itself also sends through Wine's COM1 to the
+# simulated board, as built and as unpacked from the zip. Further arguments go to CTest.
 set -euo pipefail
 # shellcheck source=qtkit.sh
 source "$(dirname "${BASH_SOURCE[0]}")/qtkit.sh"
@@ -11,14 +11,17 @@ source "$windows_dir/wineprefix.sh"
 root="$(cd "$windows_dir/../.." && pwd)"
 tree="$root/build/windows/test"
 sim="${1:-}"
+shift || true
 
 install_windows_packages
 ensure_qt_kit
+"$windows_dir/build.sh"
 
 "$qt_kit/bin/qt-cmake" -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DLEDBOARD_WARNINGS_AS_ERRORS=ON \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$windows_dir/wine-run.sh" \
-    -DLEDBOARD_HOST_SIM="$sim" >/dev/null
+    -DLEDBOARD_HOST_SIM="$sim" -DLEDBOARD_PACKAGE_ZIP="$root/build/windows/ledboard-win64.zip" \
+    >/dev/null
 cmake --build "$tree" --parallel "$jobs"
 
 prepare_wine_prefix "$root"
@@ -26,7 +29,8 @@ export LEDBOARD_WINE_PORTS="$wine_ports"
 # The DLLs of Qt and of the compiler's run time, where the tests find them.
 wine_folders=("$qt_kit/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
     "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")")
-WINEPATH="$(printf 'Z:%s;' "${wine_folders[@]}" | tr '/' '\\')"
+WINEPATH="$(printf 'Z:%s;' "${wine_folders[@]}")"
+WINEPATH="${WINEPATH//\//\\}"
 export WINEPATH
 # The tests run offscreen, as on Linux; Qt's offscreen plugin takes its fonts from a folder.
 export QT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/dejavu
@@ -55,4 +59,4 @@ export DISPLAY
 # tests all starting them at once.
 wineserver -p 60
 wine cmd /c exit >/dev/null 2>&1
-ctest --test-dir "$tree" --output-on-failure --parallel "$jobs"
+ctest --test-dir "$tree" --output-on-failure --parallel "$jobs" "$@"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows scripts: a private Wine prefix, made once and kept with the build
 # (build/windows/wine), for running the Windows programs and tests here.
 
