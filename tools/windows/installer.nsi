@@ -2,12 +2,12 @@
 ; shortcut, and an uninstaller that takes both away again.
 ; makensis -DSTAGE=<program folder> -DOUTFILE=<installer> -DVERSION=<x.y.z> installer.nsi
 
-Unicode true
+; A 64-bit installer for the 64-bit program.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ledboard"
 
@@ -22,15 +22,6 @@ InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Turkish"
-
-Function .onInit
-    ; The program is 64-bit: its registry entries belong in the 64-bit view.
-    SetRegView 64
-FunctionEnd
-
-Function un.onInit
-    SetRegView 64
-FunctionEnd
 
 Section "ledboard"
     SetShellVarContext all

@@ -2,7 +2,8 @@
 # Makes the zip and the installer (build.sh), cross-builds the tests for Windows and runs them
 # under Wine, in a private prefix and on a private X display, ending with CTest's summary. Given
 # the Linux tree's ledboard-sim, the program itself also sends through Wine's COM1 to the
-# simulated board, as built and as unpacked from the zip. Further arguments go to CTest.
+# simulated board, as built and as unpacked from the zip; the installer installs and uninstalls.
+# Further arguments go to CTest.
 set -euo pipefail
 # shellcheck source=qtkit.sh
 source "$(dirname "${BASH_SOURCE[0]}")/qtkit.sh"
@@ -21,7 +22,7 @@ ensure_qt_kit
     -DLEDBOARD_WARNINGS_AS_ERRORS=ON \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$windows_dir/wine-run.sh" \
     -DLEDBOARD_HOST_SIM="$sim" -DLEDBOARD_PACKAGE_ZIP="$root/build/windows/ledboard-win64.zip" \
-    >/dev/null
+    -DLEDBOARD_PACKAGE_SETUP="$root/build/windows/ledboard-setup.exe" >/dev/null
 cmake --build "$tree" --parallel "$jobs"
 
 prepare_wine_prefix "$root"
