@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 namespace
 {
@@ -24,6 +25,14 @@ namespace
 constexpr QPoint windowPosition{463, 159};
 constexpr QSize outerSize{287, 432};
 constexpr int rowPitch = 32;
+
+// What a screen reader says for a value field: its row's name and which of the two it is.
+QString spokenFieldName(const QString &rowName, int side)
+{
+    const QString which = side == 0 ? QStringLiteral("sol değer") : QStringLiteral("sağ değer");
+    const QString name = rowName.simplified();
+    return name.isEmpty() ? which : name + QLatin1Char(' ') + which;
+}
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at)
 {
@@ -88,6 +97,12 @@ void TForm1::buildMenu()
                         &TForm1::YOLLA1Click);
     SETUP1 = addCommand(menuBar(), QStringLiteral("SETUP1"), QStringLiteral("SETUP"),
                         &TForm1::SETUP1Click);
+
+    // F10 reaches the menu bar as on other desktops; it names no command.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setObjectName(QStringLiteral("menuKey"));
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(dosay1->menuAction()); });
 }
 
 void TForm1::buildRows(QWidget *client)
@@ -109,7 +124,18 @@ void TForm1::buildRows(QWidget *client)
             field->setGeometry(side == 0 ? 112 : 192, 24 + rowPitch * k, 65, 23);
             m_fields[size_t(i - 1)] = field;
         }
+        setRowName(k, label->text());
     }
+}
+
+void TForm1::setRowName(int k, const QString &name)
+{
+    QLabel *label = rowLabel(k);
+    label->setText(name);
+    label->adjustSize();
+    // The labels are not the fields' buddies: a row name with "&" would become an accelerator.
+    for (int side = 0; side < 2; ++side)
+        MaskEdit(2 * k + side + 1)->setAccessibleName(spokenFieldName(name, side));
 }
 
 void TForm1::FormCreate()
@@ -118,9 +144,7 @@ void TForm1::FormCreate()
     loadSettingsFile(folder.filePath(settingsFileName), m_settings);
     refreshStatusLabels();
     loadNamesFile(folder.filePath(namesFileName), [this](int row, const QByteArray &name) {
-        QLabel *label = rowLabel(row);
-        label->setText(decodeRowName(name));
-        label->adjustSize();
+        setRowName(row, decodeRowName(name));
     });
 }
 

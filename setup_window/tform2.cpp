@@ -90,6 +90,11 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
     // One character by typing: ports 10 to 20 are reached with the arrows.
     SpinEdit1->setEntryLimit(1);
     SpinEdit2 = makeSpinEdit(this, QStringLiteral("SpinEdit2"), {128, 64, 65, 30});
+    // The captions carry no "&", so the buddies bring no accelerators.
+    Label1->setBuddy(SpinEdit1);
+    Label2->setBuddy(SpinEdit2);
+    SpinEdit1->setSpokenName(Label1->text());
+    SpinEdit2->setSpokenName(Label2->text());
     Button1 = new PushButton(QStringLiteral("Button1"), QStringLiteral("KABUL"), {128, 104, 67, 25},
                              this);
     Button2 =
