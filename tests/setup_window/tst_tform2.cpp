@@ -6,12 +6,14 @@
 #include "tform2.h"
 #include "tspinedit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -86,6 +88,8 @@ class tst_TForm2 : public QObject
 
 private slots:
     void layout();
+    void spokenNames();
+    void yellowWithNavyLabelsInDarkTheme();
     void focusOrder();
     void enterAndEscape_data();
     void enterAndEscape();
@@ -101,6 +105,56 @@ private slots:
     void fileMayNotBeWritten();
     void diskFullKeepsOldFile();
 };
+
+void tst_TForm2::spokenNames()
+{
+    QTemporaryDir folder;
+    LinkSettings link;
+    TForm2 form(link, folder.path());
+    const QStringList names{"COM NO", "GECİKME"};
+    for (int n = 1; n <= 2; ++n) {
+        TSpinEdit *field = spin(form, n == 1 ? "SpinEdit1" : "SpinEdit2");
+        QLabel *caption = label(form, n == 1 ? "Label1" : "Label2");
+        const QString name = names.at(n - 1);
+        QCOMPARE(caption->buddy(), field);
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(spoken->text(QAccessible::Name), name);
+        const auto labels = spoken->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->object(), caption);
+        QCOMPARE(QAccessible::queryAccessibleInterface(field->upButton())->text(QAccessible::Name),
+                 name + " artır");
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(field->downButton())->text(QAccessible::Name),
+            name + " azalt");
+    }
+}
+
+void tst_TForm2::yellowWithNavyLabelsInDarkTheme()
+{
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::Text, Qt::white);
+    QApplication::setPalette(dark);
+    QTemporaryDir folder;
+    LinkSettings link;
+    TForm2 form(link, folder.path());
+    QVERIFY(activate(form));
+    const QImage image = form.grab().toImage();
+    QCOMPARE(image.pixelColor(4, 4), QColor(Qt::yellow));
+    for (const char *name : {"Label1", "Label2"}) {
+        const QRect caption = label(form, name)->geometry();
+        int navy = 0;
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            for (int y = caption.top(); y <= caption.bottom(); ++y)
+                navy += image.pixelColor(x, y) == QColor(0x00, 0x00, 0x80);
+        QVERIFY2(navy > 20, name);
+    }
+}
 
 void tst_TForm2::layout()
 {
