@@ -4,11 +4,13 @@
 # As root it installs them; otherwise it prints the one command that would, and fails.
 set -euo pipefail
 
-# What building and running the program needs.
+# What building and running the program needs: the compiler and Qt, the renderer that draws
+# the icons, and the fonts and Qt's own translations the program runs with.
 packages=(
     cmake g++ make
     qt6-base-dev qt6-serialport-dev
-    fonts-dejavu-core
+    librsvg2-bin
+    fonts-dejavu-core qt6-translations-l10n
 )
 # What the tests need besides: the style check, the sanitizer and fuzz build, the package check,
 # the display and the keyboard of the end-to-end tests.
