@@ -5,6 +5,7 @@
 #include "settingsfile.h"
 #include "tspinedit.h"
 
+#include <QAccessibleWidget>
 #include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
@@ -66,6 +67,14 @@ TSpinEdit *makeSpinEdit(QWidget *parent, const QString &name, const QRect &geome
     return field;
 }
 
+// Screen readers announce a window by its role; a plain QWidget would pass for a pane.
+QAccessibleInterface *windowInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TForm2") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *parent)
@@ -95,6 +104,11 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
     Label2->setBuddy(SpinEdit2);
     SpinEdit1->setSpokenName(Label1->text());
     SpinEdit2->setSpokenName(Label2->text());
+    static const bool accessible = [] {
+        QAccessible::installFactory(windowInterface);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     Button1 = new PushButton(QStringLiteral("Button1"), QStringLiteral("KABUL"), {128, 104, 67, 25},
                              this);
     Button2 =

@@ -13,13 +13,14 @@ packages=(
     fonts-dejavu-core qt6-translations-l10n
 )
 # What the tests need besides: the style check, the sanitizer and fuzz build, the package check,
-# the display and the keyboard of the end-to-end tests.
+# the display, the keyboard and the accessibility bus of the end-to-end tests.
 if [ "${1:-}" = "--for-tests" ]; then
     packages+=(
         clang-format shellcheck
         clang libclang-rt-14-dev
         dpkg-dev file desktop-file-utils libxml2-utils
         xvfb xdotool
+        dbus at-spi2-core python3-pyatspi
     )
 fi
 

@@ -111,6 +111,9 @@ void tst_TForm2::spokenNames()
     QTemporaryDir folder;
     LinkSettings link;
     TForm2 form(link, folder.path());
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("setup"));
     const QStringList names{"COM NO", "GECİKME"};
     for (int n = 1; n <= 2; ++n) {
         TSpinEdit *field = spin(form, n == 1 ? "SpinEdit1" : "SpinEdit2");
