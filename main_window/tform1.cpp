@@ -27,10 +27,15 @@ constexpr int firstFieldLeft = 112;
 constexpr int fieldPitch = 80;
 constexpr QSize fieldSize{65, 23};
 
-// What a screen reader says for a value field: its row's name and which of the two it is.
-QString spokenFieldName(const QString &rowName, int side)
+// What a screen reader says for a value field: its row's name and which of the row's values it
+// is, left or right of two.
+QString spokenFieldName(const QString &rowName, int value)
 {
-    const QString which = side == 0 ? QStringLiteral("sol değer") : QStringLiteral("sağ değer");
+    QString which = QStringLiteral("%1. değer").arg(value + 1);
+    if (BoardShape::valuesPerRow == 1)
+        which = QStringLiteral("değer");
+    else if (BoardShape::valuesPerRow == 2)
+        which = value == 0 ? QStringLiteral("sol değer") : QStringLiteral("sağ değer");
     const QString name = rowName.simplified();
     return name.isEmpty() ? which : name + QLatin1Char(' ') + which;
 }
@@ -136,8 +141,9 @@ void TForm1::setRowName(int k, const QString &name)
     label->setText(name);
     label->adjustSize();
     // The labels are not the fields' buddies: a row name with "&" would become an accelerator.
-    for (int side = 0; side < 2; ++side)
-        MaskEdit(2 * k + side + 1)->setAccessibleName(spokenFieldName(name, side));
+    for (int value = 0; value < BoardShape::valuesPerRow; ++value)
+        m_fields[size_t(BoardShape::valueIndex(k, value))]->setAccessibleName(
+            spokenFieldName(name, value));
 }
 
 void TForm1::FormCreate()
