@@ -85,29 +85,33 @@ check(first.getState().contains(pyatspi.STATE_FOCUSED), "the first field has no 
 heard = []
 
 
+def typing_heard():
+    changed = any(kind.startswith("object:text-changed") for kind, _ in heard)
+    return changed and ("object:text-caret-moved", 2) in heard
+
+
 def hear(event):
     if event.source == first:
         heard.append((event.type, event.detail1))
-
-
-pyatspi.Registry.registerEventListener(hear, "object:text-caret-moved", "object:text-changed")
+        if typing_heard():
+            pyatspi.Registry.stop()
 
 
 def drive():
     keys("Home", "4", "2")
-    GLib.timeout_add(1500, lambda: pyatspi.Registry.stop())
+    # A loaded machine may take its time; the listener stops the loop once all is heard.
+    GLib.timeout_add_seconds(20, lambda: pyatspi.Registry.stop())
     return False
 
 
+events = ("object:text-caret-moved", "object:text-changed")
+pyatspi.Registry.registerEventListener(hear, *events)
 GLib.timeout_add(300, drive)
 pyatspi.Registry.start()
-pyatspi.Registry.deregisterEventListener(hear, "object:text-caret-moved", "object:text-changed")
+pyatspi.Registry.deregisterEventListener(hear, *events)
+check(typing_heard(), "typing was not heard in full: %r" % heard)
 check(text_of(first) == "42     ", "after typing, the field reads %r" % text_of(first))
 check(first.queryText().caretOffset == 2, "caret at %d, not 2" % first.queryText().caretOffset)
-moves = [offset for kind, offset in heard if kind == "object:text-caret-moved"]
-check(moves[-1:] == [2], "caret moves heard: %r" % moves)
-check(any(kind.startswith("object:text-changed") for kind, _ in heard),
-      "no text change heard: %r" % heard)
 
 # "SETUP" is a menu command a screen reader can carry out; the setup window then speaks too.
 setup_command = [node for node in descendants(main)
