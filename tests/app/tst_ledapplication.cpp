@@ -150,20 +150,33 @@ void tst_LedApplication::menuBarShowsTheKeyboardsPlace()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QMenuBar *bar = form.menuBar();
     QAction *file = form.findChild<QMenu *>(QStringLiteral("dosay1"))->menuAction();
-    const QRect entry = bar->actionGeometry(file);
-    const QImage resting = bar->grab(entry).toImage();
+    QAction *send = form.findChild<QAction *>(QStringLiteral("YOLLA1"));
+    const auto look = [bar](QAction *action) {
+        return bar->grab(bar->actionGeometry(action)).toImage();
+    };
+    // How much of an entry differs from its resting look: more than the letters, its ground.
+    const auto highlighted = [](const QImage &now, const QImage &resting) {
+        if (now.size() != resting.size())
+            return false;
+        int changed = 0;
+        for (int x = 0; x < now.width(); ++x)
+            for (int y = 0; y < now.height(); ++y)
+                changed += now.pixel(x, y) != resting.pixel(x, y);
+        return changed > now.width() * now.height() / 4;
+    };
+    const QImage fileResting = look(file);
+    const QImage sendResting = look(send);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
     QTRY_COMPARE(bar->activeAction(), file);
     QVERIFY(bar->hasFocus());
-    const QImage reached = bar->grab(entry).toImage();
-    QCOMPARE(reached.size(), resting.size());
-    int changed = 0;
-    for (int x = 0; x < reached.width(); ++x)
-        for (int y = 0; y < reached.height(); ++y)
-            changed += reached.pixel(x, y) != resting.pixel(x, y);
-    // More than the letters: the entry's ground.
-    QVERIFY2(changed > entry.width() * entry.height() / 4, qPrintable(QString::number(changed)));
+    QVERIFY(highlighted(look(file), fileResting));
+    QCOMPARE(look(send), sendResting);
+
+    QTest::keyClick(bar, Qt::Key_Right);
+    QTRY_COMPARE(bar->activeAction(), send);
+    QVERIFY(highlighted(look(send), sendResting));
+    QCOMPARE(look(file), fileResting);
 
     QTest::keyClick(bar, Qt::Key_Escape);
     QTRY_VERIFY(!bar->activeAction());
