@@ -2,14 +2,6 @@
 
 #include "textfile.h"
 
-namespace
-{
-
-// A value field holds seven positions; an assigned text keeps only its last seven bytes.
-constexpr qsizetype keptLineLength = 7;
-
-} // namespace
-
 void saveBoardFile(const QString &path, const BoardValueTexts &texts)
 {
     TextFile file;
@@ -29,8 +21,9 @@ void openBoardFile(const QString &path,
     TextFile file;
     file.openForReading(path);
     file.test();
-    for (int i = 1; i <= boardFileLineCount; ++i) {
-        const QByteArray text = file.readLine(keptLineLength);
+    for (int i = 1; i <= BoardShape::values; ++i) {
+        // A value field keeps only the last bytes of an assigned text.
+        const QByteArray text = file.readLine(BoardShape::positionsPerValue);
         file.skipLine();
         file.test();
         assign(i, text);

@@ -1,5 +1,7 @@
 #include "adapternumbering.h"
 
+#include "portnaming.h"
+
 #include <QFileInfo>
 #include <QSet>
 
@@ -21,17 +23,10 @@ auto deviceOrder(const QString &device)
 
 } // namespace
 
-qint32 portNumberOfName(const QString &name)
+qint32 portNumberOfLink(const QString &name)
 {
-    if (!name.startsWith(QLatin1String("com")) || name.size() < 4 || name.size() > 12)
-        return 0;
-    const QStringView digits = QStringView(name).mid(3);
-    if (digits.front() == u'0' ||
-        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return 0;
-    bool isNumber = false;
-    const qint32 number = digits.toInt(&isNumber);
-    return isNumber ? number : 0;
+    const qint32 number = portNumberOf(name);
+    return name == portNameFor(number) ? number : 0;
 }
 
 bool isUsbSerialAdapter(const QString &device)
@@ -46,7 +41,7 @@ std::vector<AdapterLink> adapterLinksToMake(const std::vector<PortsFolderEntry> 
     QSet<qint32> taken;
     QSet<QString> named;
     for (const PortsFolderEntry &entry : entries) {
-        taken.insert(portNumberOfName(entry.name));
+        taken.insert(portNumberOfLink(entry.name));
         if (!entry.target.isEmpty())
             named.insert(entry.target);
         if (!entry.device.isEmpty())

@@ -34,9 +34,9 @@ struct AdapterLink {
 constexpr qint32 firstAdapterPortNumber = 3;
 constexpr qint32 lastAdapterPortNumber = 20;
 
-// The port number of a name "comN" with N from 1 up, without leading zeros; 0 for any other
-// name.
-qint32 portNumberOfName(const QString &name);
+// The port number a ports-folder entry stands for: N for the name "comN" exactly as
+// devicePathFor looks it up (lower case, no leading zeros); 0 for any other name.
+qint32 portNumberOfLink(const QString &name);
 
 // Whether a device is a USB serial adapter (ttyUSB, ttyACM), as opposed to a built-in port.
 bool isUsbSerialAdapter(const QString &device);

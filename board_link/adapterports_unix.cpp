@@ -1,6 +1,6 @@
 #include "adapterports.h"
 
-#include "portselection.h"
+#include "portnaming.h"
 #include "portsfolder.h"
 
 #include <QSerialPortInfo>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QSerialPort>
-
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +18,10 @@ public:
         modemStatusFailed = 11,
     };
 
+    // The system's number for a port that does not exist: ENOENT, and ERROR_FILE_NOT_FOUND on
+    // Windows, are both 2.
+    static constexpr int noSuchPort = 2;
+
     EComPort(int error, int systemError);
 
     int error() const { return m_error; }
@@ -32,19 +34,3 @@ private:
 
 // The fixed text of an error number, such as "Unable to open com port" for 1.
 std::string comPortErrorText(int error);
-
-// The system's error number for a kind of failure that Qt reports. Qt does not pass on the number
-// of the call that failed (errno is not reliable after it), so one table gives it:
-//
-//   Qt's kind                  Linux and other POSIX      Windows
-//   DeviceNotFoundError        ENOENT (2 on Linux)        2    ERROR_FILE_NOT_FOUND
-//   PermissionError            EACCES (13)                5    ERROR_ACCESS_DENIED
-//   OpenError                  EBUSY (16)                 5    ERROR_ACCESS_DENIED
-//   NotOpenError               EBADF (9)                  6    ERROR_INVALID_HANDLE
-//   ResourceError (lost)       EIO (5)                    22   ERROR_BAD_COMMAND
-//   WriteError, ReadError      EIO (5)                    31   ERROR_GEN_FAILURE
-//   UnsupportedOperationError  EINVAL (22)                50   ERROR_NOT_SUPPORTED
-//   TimeoutError               ETIMEDOUT (110)            1460 ERROR_TIMEOUT
-//   NoError                    0                          0
-//   any other                  -1                         -1
-int systemErrorNumber(QSerialPort::SerialPortError kind);

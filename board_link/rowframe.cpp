@@ -8,14 +8,11 @@ constexpr char frameEnd = '\n';
 
 } // namespace
 
-QByteArray rowPayload(int row, QByteArrayView left, QByteArrayView right)
+QByteArray rowPayload(int row, const QByteArrayList &values)
 {
-    QByteArray payload;
-    payload.reserve(2 + left.size() + right.size());
-    payload.append('0');
-    payload.append(char('0' + row));
-    payload.append(left);
-    payload.append(right);
+    QByteArray payload = QByteArray::number(row).rightJustified(2, '0');
+    for (const QByteArray &value : values)
+        payload.append(value);
     return payload;
 }
 

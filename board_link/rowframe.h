@@ -3,6 +3,7 @@
 #include "bytesink.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QtGlobal>
 
@@ -10,9 +11,6 @@
 
 // Blocks the calling thread for the given number of milliseconds; 0 or less only yields.
 using Pause = std::function<void(qint64 milliseconds)>;
-
-// Milliseconds between closing the port and opening it again when a send starts.
-constexpr qint64 portSettlePause = 20;
 
 // The pauses after every byte (2·d) and after every frame (10·d). A delay below 0 pauses 0;
 // the products are taken in 64 bits, so no delay setting overflows them.
@@ -25,9 +23,9 @@ constexpr qint64 framePause(qint32 delay)
     return delay > 0 ? 10 * qint64(delay) : 0;
 }
 
-// The row payload of board row 0 to 9: "0", the row's digit, then both value texts as they come,
-// neither padded nor cut.
-QByteArray rowPayload(int row, QByteArrayView left, QByteArrayView right);
+// The row payload of a board row: the row code (the row's number in two decimal digits, "00" for
+// the first row), then the row's value texts left to right as they come, neither padded nor cut.
+QByteArray rowPayload(int row, const QByteArrayList &values);
 
 // The bytes that go on the line for a payload: CR, VT, the payload with every blank sent as "/",
 // LF.

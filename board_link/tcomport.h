@@ -1,23 +1,23 @@
 #pragma once
 
-#include "bytesink.h"
+#include "boardline.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <memory>
 
-class QSerialPort;
-
 // The serial port to the board: 9600 bits per second, 8 data bits, no parity, 1 stop bit, no
-// flow control, DTR and RTS off. Opened for writing only (nothing is ever read) and for this
-// program alone. Failures raise EComPort.
-class TComPort : public ByteSink
+// flow control, DTR and RTS off, for this program alone. Nothing is ever read. Failures raise
+// EComPort. The system's side of it lives in one source file per platform.
+class TComPort : public BoardLine
 {
 public:
     // Time allowed for a write: this much per byte, and the constant on top.
     static constexpr qint64 writeTotalMultiplier = 100;
     static constexpr qint64 writeTotalConstant = 1000;
+    // Milliseconds between closing the port and opening it again when a send starts.
+    static constexpr qint64 settlePause = 20;
 
     TComPort();
     ~TComPort() override;
@@ -37,18 +37,22 @@ public:
     qint32 write(const char *buffer, qint32 count);
     // Discards whatever has not gone out and releases the device. Does nothing when the port is
     // closed.
-    void close();
-    // Ends a send: waits until what was handed to the system has gone out on the line, then
-    // releases the device without discarding anything. Bytes still waiting after the time a
-    // write of that many bytes is allowed fail as error 2, the port left open.
-    void drainAndClose();
+    void close() override;
     bool connected() const;
 
+    // Points the port at the port number's name, closes it, lets the line settle and opens it.
+    // A port number below 1 names no port: that fails like a device that cannot be opened, and
+    // the name stays as it was.
+    void openFor(const LinkSettings &settings) override;
     void writeByte(char byte) override { write(&byte, 1); }
+    // Waits until what was handed to the system has gone out on the line, then releases the
+    // device without discarding anything. Bytes still waiting after the time a write of that
+    // many bytes is allowed fail as error 2, the port left open.
+    void finish() override;
 
 private:
-    [[noreturn]] void failWrite(int systemError);
+    struct Device;
 
-    std::unique_ptr<QSerialPort> m_serial;
+    std::unique_ptr<Device> m_device;
     QString m_port = QStringLiteral("COM1");
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boardshape.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -15,7 +17,7 @@
 class MaskEditModel
 {
 public:
-    static constexpr int positions = 7;
+    static constexpr int positions = BoardShape::positionsPerValue;
     static constexpr char blankChar = '_';
 
     // The positions as shown, "_" for an empty one.

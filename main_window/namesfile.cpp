@@ -12,12 +12,12 @@ void loadNamesFile(const QString &path,
     file.openForReading(path);
     if (file.takeFailure() != 0) {
         file.create(path);
-        for (int row = 0; row < boardRowCount; ++row)
+        for (int row = 0; row < BoardShape::rows; ++row)
             file.writeLine("1");
         file.close();
         file.openForReading(path);
     }
-    for (int row = 0; row < boardRowCount; ++row) {
+    for (int row = 0; row < BoardShape::rows; ++row) {
         setName(row, file.readLine());
         file.skipLine();
     }

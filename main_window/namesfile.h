@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boardshape.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,11 +9,9 @@
 
 inline const QString namesFileName = QStringLiteral("isimler.txt");
 
-constexpr int boardRowCount = 10;
-
-// Reads the ten row names at start-up, creating the file as ten lines "1" when it cannot be
-// opened. setName is called for every row, in order, before the file's failures are tested
-// (IoFailure), so the rows show what was read even when the report follows.
+// Reads the row names, one per board row, at start-up, creating the file with a line "1" for every
+// row when it cannot be opened. setName is called for every row, in order, before the file's
+// failures are tested (IoFailure), so the rows show what was read even when the report follows.
 void loadNamesFile(const QString &path,
                    const std::function<void(int row, const QByteArray &name)> &setName);
 

@@ -1,13 +1,10 @@
 #include "tform1.h"
 
 #include "boardfile.h"
+#include "boardsend.h"
 #include "failurereport.h"
 #include "legacyfont.h"
 #include "namesfile.h"
-#include "pacer.h"
-#include "portselection.h"
-#include "precisepause.h"
-#include "rowframe.h"
 #include "settingsfile.h"
 #include "tmaskedit.h"
 
@@ -24,6 +21,10 @@ namespace
 constexpr QPoint windowPosition{463, 159};
 constexpr QSize outerSize{287, 432};
 constexpr int rowPitch = 32;
+// A row's value fields stand side by side from this left edge, one field pitch apart.
+constexpr int firstFieldLeft = 112;
+constexpr int fieldPitch = 80;
+constexpr QSize fieldSize{65, 23};
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at)
 {
@@ -93,7 +94,7 @@ void TForm1::buildMenu()
 void TForm1::buildRows(QWidget *client)
 {
     const QFont rowFont = legacyFont(QStringLiteral("MS Sans Serif"), 13, true);
-    for (int k = 0; k < boardRowCount; ++k) {
+    for (int k = 0; k < BoardShape::rows; ++k) {
         QLabel *label = makeLabel(client, QStringLiteral("Label%1").arg(4 + k),
                                   QStringLiteral("Label4"), {8, 32 + rowPitch * k});
         label->setFont(rowFont);
@@ -101,13 +102,14 @@ void TForm1::buildRows(QWidget *client)
         label->adjustSize();
         m_rowLabels[size_t(k)] = label;
 
-        // Created left before right, row by row, which is also the keyboard focus order.
-        for (int side = 0; side < 2; ++side) {
-            const int i = 2 * k + side + 1;
+        // Created left to right, row by row, which is also the keyboard focus order.
+        for (int value = 0; value < BoardShape::valuesPerRow; ++value) {
+            const int index = BoardShape::valueIndex(k, value);
             auto *field = new TMaskEdit(client);
-            field->setObjectName(QStringLiteral("MaskEdit%1").arg(i));
-            field->setGeometry(side == 0 ? 112 : 192, 24 + rowPitch * k, 65, 23);
-            m_fields[size_t(i - 1)] = field;
+            field->setObjectName(QStringLiteral("MaskEdit%1").arg(index + 1));
+            field->setGeometry(
+                QRect({firstFieldLeft + fieldPitch * value, 24 + rowPitch * k}, fieldSize));
+            m_fields[size_t(index)] = field;
         }
     }
 }
@@ -164,33 +166,39 @@ void TForm1::SAKLA1Click()
     if (!SaveDialog1->execute())
         return;
     BoardValueTexts texts;
-    for (int i = 1; i <= boardFileLineCount; ++i)
+    for (int i = 1; i <= fieldCount; ++i)
         texts[size_t(i - 1)] = MaskEdit(i)->valueText();
     saveBoardFile(SaveDialog1->fileName(), texts);
 }
 
+QByteArrayList TForm1::rowTexts(int k) const
+{
+    QByteArrayList texts;
+    for (int value = 0; value < BoardShape::valuesPerRow; ++value)
+        texts.append(MaskEdit(BoardShape::valueIndex(k, value) + 1)->valueText());
+    return texts;
+}
+
 void TForm1::YOLLA1Click()
 {
-    comac();
     // Each row's texts are read once the rows before it have gone out.
-    for (int k = 0; k < boardRowCount; ++k)
-        yolla(rowPayload(k, MaskEdit(2 * k + 1)->valueText(), MaskEdit(2 * k + 2)->valueText()));
-    ComPort1.drainAndClose();
+    SendReport report;
+    report.opened = [this] {
+        refreshStatusLabels();
+    };
+    sendBoard(
+        ComPort1, m_settings, [this](int k) { return rowTexts(k); }, report);
 }
 
 void TForm1::comac()
 {
-    selectPort(ComPort1, m_settings.portNumber, precisePause);
+    ComPort1.openFor(m_settings);
     refreshStatusLabels();
 }
 
 void TForm1::yolla(const QByteArray &payload)
 {
-    Pacer pacer(ComPort1);
-    const Pause pause = [&pacer](qint64 milliseconds) {
-        pacer.pause(milliseconds);
-    };
-    sendRow(pacer, pause, m_settings.delay, payload);
+    sendFrame(ComPort1, m_settings.delay, payload);
 }
 
 void TForm1::changeEvent(QEvent *event)

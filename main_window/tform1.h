@@ -1,10 +1,12 @@
 #pragma once
 
+#include "boardshape.h"
 #include "linksettings.h"
 #include "qtboardfiledialog.h"
 #include "tcomport.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QMainWindow>
 #include <QString>
 
@@ -16,14 +18,14 @@ class QLabel;
 class QMenu;
 class TMaskEdit;
 
-// The main window: ten board rows, each a row name and two value fields, the status labels of
+// The main window: the board rows, each a row name and its value fields, the status labels of
 // the link settings, and the menu.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    static constexpr int fieldCount = 20;
+    static constexpr int fieldCount = BoardShape::values;
 
     // The settings file and the names file are read from workFolder, the folder the program
     // started in. FormCreate runs at the end of construction; a failure in it is reported and the
@@ -56,9 +58,11 @@ public:
 
     void refreshStatusLabels();
 
-    // Value field i, 1 to 20.
+    // Value field i, 1 to fieldCount.
     TMaskEdit *MaskEdit(int i) const { return m_fields.at(size_t(i - 1)); }
-    // Row-name label of board row k, 0 to 9 (Label4 to Label13).
+    // The value texts of board row k, left to right.
+    QByteArrayList rowTexts(int k) const;
+    // Row-name label of board row k, from 0 (Label4, Label5 and so on).
     QLabel *rowLabel(int k) const { return m_rowLabels.at(size_t(k)); }
     QString workFolder() const { return m_workFolder; }
     const TComPort &comPort() const { return ComPort1; }
@@ -80,7 +84,7 @@ private:
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
-    std::array<QLabel *, 10> m_rowLabels{};
+    std::array<QLabel *, BoardShape::rows> m_rowLabels{};
     std::array<TMaskEdit *, fieldCount> m_fields{};
     QMenu *dosay1 = nullptr;
     QAction *AC1 = nullptr;

@@ -2,140 +2,20 @@
 
 #include "failurecodes.h"
 #include "iofailure.h"
+#include "systemfile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-
-#ifdef _WIN32
-#include <io.h>
-#include <share.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace
 {
+
+using SystemFile::Access;
+using SystemFile::Kind;
 
 constexpr char LF = 0x0A;
 constexpr char CR = 0x0D;
 constexpr char EndOfText = 0x1A;
 constexpr int maxTokenLength = 32;
-
-#ifdef _WIN32
-int sysOpen(const QString &path, int flags)
-{
-    return _wopen(reinterpret_cast<const wchar_t *>(path.utf16()), flags | _O_BINARY,
-                  _S_IREAD | _S_IWRITE);
-}
-long long sysRead(int fd, char *data, int size)
-{
-    return _read(fd, data, unsigned(size));
-}
-long long sysWrite(int fd, const char *data, int size)
-{
-    return _write(fd, data, unsigned(size));
-}
-int sysClose(int fd)
-{
-    return _close(fd);
-}
-int sysSync(int fd)
-{
-    return _commit(fd);
-}
-#else
-int sysOpen(const QString &path, int flags)
-{
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-long long sysRead(int fd, char *data, int size)
-{
-    ssize_t n;
-    do {
-        n = ::read(fd, data, size_t(size));
-    } while (n < 0 && errno == EINTR);
-    return n;
-}
-long long sysWrite(int fd, const char *data, int size)
-{
-    ssize_t n;
-    do {
-        n = ::write(fd, data, size_t(size));
-    } while (n < 0 && errno == EINTR);
-    return n;
-}
-int sysClose(int fd)
-{
-    return ::close(fd);
-}
-int sysSync(int fd)
-{
-    return ::fsync(fd);
-}
-#endif
-
-#ifdef _WIN32
-constexpr int openWithoutWaiting = 0;
-void waitOnTransfers(int) {}
-#else
-// A FIFO would hold the open until another program opens its other end; with this flag opening
-// for reading returns at once and opening for writing fails at once.
-constexpr int openWithoutWaiting = O_NONBLOCK;
-// Once open, reads and writes wait as usual.
-void waitOnTransfers(int fd)
-{
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-}
-#endif
-
-enum class FileKind { Missing, Regular, Directory, Other };
-
-FileKind kindOf(const struct stat &st)
-{
-    switch (st.st_mode & S_IFMT) {
-    case S_IFREG:
-        return FileKind::Regular;
-    case S_IFDIR:
-        return FileKind::Directory;
-    default:
-        return FileKind::Other;
-    }
-}
-
-FileKind kindOfFile(int fd)
-{
-    struct stat st {
-    };
-    return ::fstat(fd, &st) == 0 ? kindOf(st) : FileKind::Missing;
-}
-
-// What the name stands for now, through symbolic links.
-FileKind kindOfName(const QString &path)
-{
-    struct stat st {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? kindOf(st) : FileKind::Missing;
-}
-
-// A missing file and a missing folder both give ENOENT; they are told apart by their messages.
-int openFailureCode(int error, const QString &path)
-{
-    if (error == ENOENT && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        return FailureCode::PathNotFound;
-    return failureCodeFromErrno(error);
-}
 
 QString replacementTarget(const QString &path)
 {
@@ -211,22 +91,21 @@ TextFile::~TextFile()
     release();
 }
 
-bool TextFile::openTarget(const QString &path, int flags, bool regularOnly)
+bool TextFile::openTarget(const QString &path, Access access, bool regularOnly)
 {
     release();
-    m_fd = sysOpen(path, flags | openWithoutWaiting);
-    if (m_fd < 0) {
-        record(openFailureCode(errno, path));
+    if (const int failure = SystemFile::open(path, access, m_fd)) {
+        m_fd = -1;
+        record(failure);
         return false;
     }
-    const FileKind kind = kindOfFile(m_fd);
-    if (kind == FileKind::Directory || (regularOnly && kind != FileKind::Regular)) {
-        sysClose(m_fd);
+    const Kind kind = SystemFile::kindOf(m_fd);
+    if (kind == Kind::Directory || (regularOnly && kind != Kind::Regular)) {
+        SystemFile::close(m_fd);
         m_fd = -1;
         record(FailureCode::AccessDenied);
         return false;
     }
-    waitOnTransfers(m_fd);
     m_readPos = m_readLength = m_writeLength = 0;
     m_atEnd = false;
     m_writeFailed = false;
@@ -238,19 +117,19 @@ void TextFile::openForReading(const QString &path)
     // Only a regular file has an end to read to: /dev/zero or a FIFO would never give one. A
     // device is not even opened, since opening one can act on its own (a serial port raises its
     // modem lines).
-    const FileKind kind = kindOfName(path);
-    if (kind != FileKind::Missing && kind != FileKind::Regular) {
+    const Kind kind = SystemFile::kindOfName(path);
+    if (kind != Kind::Missing && kind != Kind::Regular) {
         release();
         record(FailureCode::AccessDenied);
         return;
     }
-    if (openTarget(path, O_RDONLY, true))
+    if (openTarget(path, Access::Read, true))
         m_mode = Mode::Reading;
 }
 
 void TextFile::create(const QString &path)
 {
-    if (openTarget(path, O_WRONLY | O_CREAT | O_TRUNC, false))
+    if (openTarget(path, Access::CreateEmpty, false))
         m_mode = Mode::Writing;
 }
 
@@ -258,40 +137,35 @@ void TextFile::createReplacing(const QString &path)
 {
     const QString target = replacementTarget(path);
     const QFileInfo targetInfo(target);
-    const FileKind kind = kindOfName(target);
-    if (kind == FileKind::Directory) {
+    const Kind kind = SystemFile::kindOfName(target);
+    if (kind == Kind::Directory) {
         release();
         record(FailureCode::AccessDenied);
         return;
     }
     // A device or a FIFO is written in place: a file put in its place would do away with it.
-    if (kind == FileKind::Other) {
-        if (openTarget(target, O_WRONLY, false))
+    if (kind == Kind::Other) {
+        if (openTarget(target, Access::Write, false))
             m_mode = Mode::Writing;
         return;
     }
     // Opening the existing file for writing, without emptying it, shows whether it may be
     // written at all before any byte of it changes.
     if (targetInfo.exists() || targetInfo.isSymLink()) {
-        if (!openTarget(target, O_WRONLY, false))
+        if (!openTarget(target, Access::Write, false))
             return;
-        sysClose(m_fd);
+        SystemFile::close(m_fd);
         m_fd = -1;
     }
 
     const QString temporary = target + QStringLiteral(".ledtmp");
     // A temporary left behind by a run that was killed is ours to replace.
     if (QFileInfo(temporary).isFile())
-        QFile::remove(temporary);
-    if (!openTarget(temporary, O_WRONLY | O_CREAT | O_EXCL, false))
+        SystemFile::remove(temporary);
+    if (!openTarget(temporary, Access::CreateNew, false))
         return;
-#ifndef _WIN32
     // The replacement keeps the permissions of the file it replaces.
-    struct stat st {
-    };
-    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
-        ::fchmod(m_fd, st.st_mode & 07777);
-#endif
+    SystemFile::copyPermissions(m_fd, target);
     m_replaceTarget = target;
     m_temporaryPath = temporary;
     m_mode = Mode::Writing;
@@ -300,7 +174,7 @@ void TextFile::createReplacing(const QString &path)
 void TextFile::discardReplacement()
 {
     if (!m_temporaryPath.isEmpty())
-        QFile::remove(m_temporaryPath);
+        SystemFile::remove(m_temporaryPath);
     m_temporaryPath.clear();
     m_replaceTarget.clear();
 }
@@ -308,7 +182,7 @@ void TextFile::discardReplacement()
 void TextFile::release()
 {
     if (m_fd >= 0)
-        sysClose(m_fd);
+        SystemFile::close(m_fd);
     m_fd = -1;
     m_mode = Mode::Closed;
     discardReplacement();
@@ -322,12 +196,14 @@ void TextFile::close()
     }
     const bool writing = m_mode == Mode::Writing;
     bool ok = !writing || flushWriteBuffer();
-    if (ok && !m_temporaryPath.isEmpty() && sysSync(m_fd) != 0) {
-        record(failureCodeFromErrno(errno));
-        ok = false;
+    if (ok && !m_temporaryPath.isEmpty()) {
+        if (const int failure = SystemFile::sync(m_fd)) {
+            record(failure);
+            ok = false;
+        }
     }
-    if (sysClose(m_fd) != 0 && ok) {
-        record(failureCodeFromErrno(errno));
+    if (const int failure = SystemFile::close(m_fd); failure && ok) {
+        record(failure);
         ok = false;
     }
     m_fd = -1;
@@ -339,15 +215,8 @@ void TextFile::close()
         discardReplacement();
         return;
     }
-    std::error_code error;
-    std::filesystem::rename(m_temporaryPath.toStdU16String(), m_replaceTarget.toStdU16String(),
-                            error);
-    if (error) {
-#ifdef _WIN32
-        record(error.value()); // already a Windows code
-#else
-        record(failureCodeFromErrno(error.value()));
-#endif
+    if (const int failure = SystemFile::replace(m_temporaryPath, m_replaceTarget)) {
+        record(failure);
         discardReplacement();
         return;
     }
@@ -372,15 +241,16 @@ bool TextFile::fillReadBuffer()
 {
     if (m_atEnd)
         return false;
-    const long long n = sysRead(m_fd, m_buffer.data(), bufferSize);
-    if (n <= 0) {
-        if (n < 0)
-            record(failureCodeFromErrno(errno));
+    int n = 0;
+    const int failure = SystemFile::read(m_fd, m_buffer.data(), bufferSize, n);
+    if (failure || n == 0) {
+        if (failure)
+            record(failure);
         m_atEnd = true;
         return false;
     }
     m_readPos = 0;
-    m_readLength = int(n);
+    m_readLength = n;
     return true;
 }
 
@@ -463,14 +333,15 @@ bool TextFile::flushWriteBuffer()
 {
     int done = 0;
     while (done < m_writeLength) {
-        const long long n = sysWrite(m_fd, m_buffer.data() + done, m_writeLength - done);
-        if (n <= 0) {
-            record(failureCodeFromErrno(n < 0 ? errno : ENOSPC));
+        int n = 0;
+        if (const int failure =
+                SystemFile::write(m_fd, m_buffer.data() + done, m_writeLength - done, n)) {
+            record(failure);
             m_writeFailed = true;
             m_writeLength = 0;
             return false;
         }
-        done += int(n);
+        done += n;
     }
     m_writeLength = 0;
     return true;

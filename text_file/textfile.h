@@ -1,5 +1,7 @@
 #pragma once
 
+#include "systemfile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -71,7 +73,7 @@ private:
     void record(int code) { m_failure = code; }
     // Opens without waiting on a FIFO's other end; a folder, and with regularOnly anything but a
     // regular file, records 5.
-    bool openTarget(const QString &path, int flags, bool regularOnly);
+    bool openTarget(const QString &path, SystemFile::Access access, bool regularOnly);
     void discardReplacement();
 
     Mode m_mode = Mode::Closed;

@@ -1,6 +1,6 @@
 #include "ptyboard.h"
 
-#include "portselection.h"
+#include "portnaming.h"
 
 #include <QDir>
 #include <QFile>

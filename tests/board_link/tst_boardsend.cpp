@@ -1,5 +1,5 @@
 #include "linksettings.h"
-#include "portselection.h"
+#include "portnaming.h"
 #include "ptyboard.h"
 #include "reportcapture.h"
 #include "tcomport.h"

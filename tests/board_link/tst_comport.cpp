@@ -1,6 +1,7 @@
 #include "ecomport.h"
-#include "portselection.h"
+#include "portnaming.h"
 #include "ptyboard.h"
+#include "systemerrornumber.h"
 #include "tcomport.h"
 
 #include <QDir>
@@ -181,7 +182,7 @@ void tst_ComPort::lineCarriesEveryByte()
     QCOMPARE(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
     QCOMPARE(line.c_iflag & (IXON | IXOFF), tcflag_t(0));
 
-    port.drainAndClose();
+    port.finish();
     port.close();
     QVERIFY(!port.connected());
     TComPort next;
@@ -256,7 +257,7 @@ void tst_ComPort::writeOnClosedPort()
 {
     TComPort port;
     QCOMPARE_COMPORT_FAILURE(port.writeByte('x'), "WriteFile function failed (win error code: 9)");
-    port.drainAndClose();
+    port.finish();
     port.close();
     QVERIFY(!port.connected());
 }

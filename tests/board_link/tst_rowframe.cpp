@@ -102,7 +102,7 @@ void tst_RowFrame::frame()
     QFETCH(QByteArray, left);
     QFETCH(QByteArray, right);
     QFETCH(QByteArray, expected);
-    QCOMPARE(rowFrame(rowPayload(row, left, right)), expected);
+    QCOMPARE(rowFrame(rowPayload(row, {left, right})), expected);
 }
 
 void tst_RowFrame::pacing_data()
@@ -135,7 +135,7 @@ void tst_RowFrame::failingWriteEndsTheRow()
     Recorder recorder;
     recorder.failAt = 2;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             sendRow(recorder, recorder.pause(), 1, rowPayload(5, "1", "2")));
+                             sendRow(recorder, recorder.pause(), 1, rowPayload(5, {"1", "2"})));
     QCOMPARE(recorder.events.join(u' '), QStringLiteral("w0d p2 w0b p2"));
 }
 

@@ -12,7 +12,7 @@
 namespace
 {
 
-using Fields = std::array<MaskEditModel, boardFileLineCount>;
+using Fields = std::array<MaskEditModel, BoardShape::values>;
 
 // Assigns line i to field i, checking that the lines come once each, in order.
 void open(const QString &path, Fields &fields)
@@ -24,7 +24,7 @@ void open(const QString &path, Fields &fields)
         fields[size_t(i - 1)].assign(text);
         ++next;
     });
-    FUZZ_CHECK(next == boardFileLineCount + 1);
+    FUZZ_CHECK(next == BoardShape::values + 1);
 }
 
 BoardValueTexts valueTexts(const Fields &fields)

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (QString::fromUtf8(name).toUtf8() == name && !name.startsWith("\xEF\xBB\xBF"))
             FUZZ_CHECK(text.toUtf8() == name);
     });
-    FUZZ_CHECK(next == boardRowCount);
+    FUZZ_CHECK(next == BoardShape::rows);
 
     FUZZ_CHECK(readFile(settingsPath) == content);
     FUZZ_CHECK(readFile(namesPath) == content);

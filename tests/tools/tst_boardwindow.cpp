@@ -31,8 +31,7 @@ DecodedFrame goodFrame(int row, const std::string &left, const std::string &righ
 {
     DecodedFrame frame;
     frame.row = row;
-    frame.left = left;
-    frame.right = right;
+    frame.values = {left, right};
     return frame;
 }
 
@@ -55,12 +54,12 @@ void tst_BoardWindow::showsReceivedRow()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("ledboard-sim: /dev/pts/7 as com1"));
-    SevenSegmentDisplay *left = window.findChild<SevenSegmentDisplay *>("row3Left");
+    SevenSegmentDisplay *left = window.findChild<SevenSegmentDisplay *>("row3Value0");
     QVERIFY(left);
     QCOMPARE(litPixels(left, 3), 0);
 
     window.showFrame(goodFrame(3, "   1234", "0000005"));
-    QCOMPARE(window.row(3)->right()->text(), std::string("0000005"));
+    QCOMPARE(window.row(3)->value(1)->text(), std::string("0000005"));
     QCOMPARE(litPixels(left, 2), 0);
     QVERIFY(litPixels(left, 3) > 0);
     QVERIFY(window.row(3)->isLit());
@@ -71,7 +70,7 @@ void tst_BoardWindow::showsReceivedRow()
     DecodedFrame bad = goodFrame(3, "9999999", "9999999");
     bad.fault = FrameFault::Length;
     window.showFrame(bad);
-    QCOMPARE(window.row(3)->left()->text(), std::string("   1234"));
+    QCOMPARE(window.row(3)->value(0)->text(), std::string("   1234"));
     QVERIFY(!window.row(3)->isLit());
 }
 

@@ -20,22 +20,21 @@ BoardRow::BoardRow(int row, QWidget *parent) : QWidget(parent)
     code_ = new SevenSegmentDisplay(2, this);
     code_->setObjectName(name + QStringLiteral("Code"));
     code_->setLitColor(codeColor);
-    code_->setText("0" + std::to_string(row));
+    code_->setText((row < 10 ? "0" : "") + std::to_string(row));
     code_->setFixedSize(code_->sizeHint() * 0.7);
-    left_ = new SevenSegmentDisplay(7, this);
-    left_->setObjectName(name + QStringLiteral("Left"));
-    right_ = new SevenSegmentDisplay(7, this);
-    right_->setObjectName(name + QStringLiteral("Right"));
-    for (SevenSegmentDisplay *display : {left_, right_})
-        display->setText(std::string(7, ' '));
+    for (size_t i = 0; i < values_.size(); ++i) {
+        values_[i] = new SevenSegmentDisplay(BoardShape::positionsPerValue, this);
+        values_[i]->setObjectName(name + QStringLiteral("Value%1").arg(i));
+        values_[i]->setText(std::string(BoardShape::positionsPerValue, ' '));
+    }
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(24);
     layout->addStretch();
     layout->addWidget(code_);
-    layout->addWidget(left_);
-    layout->addWidget(right_);
+    for (SevenSegmentDisplay *display : values_)
+        layout->addWidget(display);
     layout->addStretch();
 
     flash_.setSingleShot(true);

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "boardshape.h"
+
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
+
 class SevenSegmentDisplay;
 
-// One row of the board: its row code and its two seven-position displays. It lights up for a
+// One row of the board: its row code and a display for each of its values. It lights up for a
 // moment each time a frame for it arrives, so a repeated send of the same values is still seen.
 class BoardRow : public QWidget
 {
@@ -16,8 +20,8 @@ public:
 
     explicit BoardRow(int row, QWidget *parent = nullptr);
 
-    SevenSegmentDisplay *left() const { return left_; }
-    SevenSegmentDisplay *right() const { return right_; }
+    // The display of the row's value i, from 0 on the left.
+    SevenSegmentDisplay *value(int i) const { return values_.at(size_t(i)); }
     bool isLit() const { return flash_.isActive(); }
     void flash();
 
@@ -26,7 +30,6 @@ protected:
 
 private:
     SevenSegmentDisplay *code_ = nullptr;
-    SevenSegmentDisplay *left_ = nullptr;
-    SevenSegmentDisplay *right_ = nullptr;
+    std::array<SevenSegmentDisplay *, BoardShape::valuesPerRow> values_{};
     QTimer flash_;
 };

@@ -55,8 +55,8 @@ void BoardWindow::showFrame(const DecodedFrame &frame)
     if (frame.fault != FrameFault::None || frame.row < 0 || frame.row >= int(rows_.size()))
         return;
     BoardRow *row = rows_[frame.row];
-    row->left()->setText(frame.left);
-    row->right()->setText(frame.right);
+    for (size_t i = 0; i < frame.values.size(); ++i)
+        row->value(int(i))->setText(frame.values[i]);
     row->flash();
 }
 

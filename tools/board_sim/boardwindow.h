@@ -28,6 +28,6 @@ public:
     QLabel *statusLine() const { return status_; }
 
 private:
-    std::array<BoardRow *, 10> rows_{};
+    std::array<BoardRow *, BoardShape::rows> rows_{};
     QLabel *status_ = nullptr;
 };

@@ -8,8 +8,16 @@ namespace
 constexpr char cr = '\x0D';
 constexpr char vt = '\x0B';
 constexpr char lf = '\x0A';
-// Lead-in, row code, two texts of seven, closing byte.
-constexpr std::size_t frameLength = 2 + 2 + 7 + 7 + 1;
+constexpr std::size_t rowCodeAt = 2;
+constexpr std::size_t valuesAt = rowCodeAt + 2;
+constexpr std::size_t valueLength = BoardShape::positionsPerValue;
+// Lead-in, row code, the row's values, closing byte.
+constexpr std::size_t frameLength = valuesAt + valueLength * BoardShape::valuesPerRow + 1;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 double toMs(std::int64_t nanoseconds)
 {
@@ -137,12 +145,14 @@ void FrameDecoder::finishFrame(std::chrono::nanoseconds arrival, std::vector<Dec
     DecodedFrame frame;
     if (rawLength_ != frameLength)
         frame.fault = FrameFault::Length;
-    else if (raw_[2] != '0' || raw_[3] < '0' || raw_[3] > '9')
+    else if (!isDigit(raw_[rowCodeAt]) || !isDigit(raw_[rowCodeAt + 1]) ||
+             (raw_[rowCodeAt] - '0') * 10 + (raw_[rowCodeAt + 1] - '0') >= BoardShape::rows)
         frame.fault = FrameFault::RowCode;
     if (frame.fault == FrameFault::None) {
-        frame.row = raw_[3] - '0';
-        frame.left = decodeText(std::string_view(raw_).substr(4, 7));
-        frame.right = decodeText(std::string_view(raw_).substr(11, 7));
+        frame.row = (raw_[rowCodeAt] - '0') * 10 + (raw_[rowCodeAt + 1] - '0');
+        for (std::size_t i = 0; i < frame.values.size(); ++i)
+            frame.values[i] =
+                decodeText(std::string_view(raw_).substr(valuesAt + i * valueLength, valueLength));
     }
     handOn(std::move(frame), out);
     lastFrameEndAt_ = arrival;

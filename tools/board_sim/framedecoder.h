@@ -1,5 +1,8 @@
 #pragma once
 
+#include "boardshape.h"
+
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +15,16 @@
 enum class FrameFault {
     None,
     MissingLeadIn, // bytes ending in 0x0A with no 0x0D 0x0B before them
-    RowCode,       // right length, but not "0" and a digit after the lead-in
-    Length,        // not 16 bytes between lead-in and 0x0A, or cut off by the next lead-in
+    RowCode,       // right length, but no board row's two-digit code after the lead-in
+    Length,        // not the length of a frame's row code and values, or cut off by the next
+                   // lead-in
 };
 
 struct DecodedFrame {
     FrameFault fault = FrameFault::None;
-    int row = -1;           // 0 to 9 for a good frame
-    std::string left;       // seven characters, "/" decoded to a blank
-    std::string right;      // seven characters, "/" decoded to a blank
+    int row = -1; // a board row for a good frame
+    // Left to right, positionsPerValue characters each, "/" decoded to a blank.
+    std::array<std::string, BoardShape::valuesPerRow> values;
     std::string raw;        // the bytes as received, at most maxRawBytes of them
     std::size_t length = 0; // number of bytes received for it, raw may hold fewer
 };
@@ -55,11 +59,11 @@ struct LineStatistics {
     std::optional<double> frameGapMedianMs;
 };
 
-// Decodes the row frames of the board link from a byte stream: 0x0D 0x0B, "0" and the row digit,
-// two value texts of seven bytes, 0x0A, where "/" stands for an empty position. After garbage it
-// picks up again at the next 0x0D 0x0B. Timestamps are those of the bytes' arrival on any one
-// steady clock; byte gaps run between consecutive bytes, frame gaps from the 0x0A closing a frame
-// to the 0x0D opening the next.
+// Decodes the row frames of the board link from a byte stream: 0x0D 0x0B, the row code in two
+// digits, the row's value texts of positionsPerValue bytes each, 0x0A, where "/" stands for an
+// empty position. After garbage it picks up again at the next 0x0D 0x0B. Timestamps are those of
+// the bytes' arrival on any one steady clock; byte gaps run between consecutive bytes, frame gaps
+// from the 0x0A closing a frame to the 0x0D opening the next.
 class FrameDecoder
 {
 public:

@@ -40,9 +40,13 @@ std::string milliseconds(std::optional<double> value)
 std::string frameLine(const DecodedFrame &frame)
 {
     switch (frame.fault) {
-    case FrameFault::None:
-        return "frame 0" + std::to_string(frame.row) + ' ' + quoted(frame.left) + ' ' +
-               quoted(frame.right);
+    case FrameFault::None: {
+        std::string line =
+            "frame " + std::string(frame.row < 10 ? "0" : "") + std::to_string(frame.row);
+        for (const std::string &value : frame.values)
+            line += ' ' + quoted(value);
+        return line;
+    }
     case FrameFault::MissingLeadIn:
         return "malformed lead-in " + std::to_string(frame.length) + ' ' + quoted(frame.raw);
     case FrameFault::RowCode:

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "boardline.h"
+#include "linksettings.h"
+
+#include <QByteArrayList>
+#include <QByteArrayView>
+#include <QtGlobal>
+
+#include <functional>
+
+// How far a send has got.
+struct SendProgress {
+    int rowsSent = 0;
+    qint64 bytesSent = 0;
+};
+
+// What a send tells as it goes; either may be empty.
+struct SendReport {
+    // The line is open and the first frame is about to go.
+    std::function<void()> opened;
+    // After every byte the line has taken and after every row's frame pause.
+    std::function<void(const SendProgress &)> progress;
+};
+
+// The value texts of a board row, left to right, asked for when the row's turn comes.
+using RowTexts = std::function<QByteArrayList(int row)>;
+
+// Sends a whole board: opens the line for the link settings, sends one paced frame per row from
+// the first row to the last, and finishes the line. A failure raises and ends the send at that
+// point, leaving the line as the failure left it.
+void sendBoard(BoardLine &line, const LinkSettings &settings, const RowTexts &rowTexts,
+               const SendReport &report = {});
+
+// Sends the frame of one row payload, paced for the delay setting.
+void sendFrame(ByteSink &line, qint32 delay, QByteArrayView payload);

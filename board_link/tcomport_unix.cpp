@@ -1,0 +1,143 @@
+#include "tcomport.h"
+
+#include "ecomport.h"
+#include "portnaming.h"
+#include "systemerrornumber.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QSerialPort>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <sys/ioctl.h>
+
+// On POSIX systems the port is Qt's serial port.
+struct TComPort::Device {
+    QSerialPort serial;
+};
+
+namespace
+{
+
+// Bytes handed to the system that have not yet gone out on the line; -1 when the system cannot
+// tell.
+qint64 unsentBytes(QSerialPort &serial)
+{
+    int queued = 0;
+    if (::ioctl(serial.handle(), TIOCOUTQ, &queued) == -1)
+        return -1;
+    return queued;
+}
+
+QDeadlineTimer writeDeadline(qint64 byteCount)
+{
+    return QDeadlineTimer(TComPort::writeTotalMultiplier * byteCount +
+                          TComPort::writeTotalConstant);
+}
+
+// Bytes the system did not take must not go out later, and Qt would otherwise retry them on
+// every turn of the event loop, failing again each time on a device that has gone.
+[[noreturn]] void failWrite(QSerialPort &serial, int systemError)
+{
+    serial.clear(QSerialPort::Output);
+    throw EComPort(EComPort::writeFailed, systemError);
+}
+
+} // namespace
+
+TComPort::TComPort() : m_device(std::make_unique<Device>()) {}
+
+TComPort::~TComPort()
+{
+    close();
+}
+
+bool TComPort::connected() const
+{
+    return m_device->serial.isOpen();
+}
+
+void TComPort::open()
+{
+    if (connected())
+        return;
+    QString device = devicePathFor(m_port);
+    if (device.isEmpty())
+        throw EComPort(EComPort::openFailed, systemErrorNumber(QSerialPort::DeviceNotFoundError));
+    // The lock that keeps other programs away is named after the device itself, not the link.
+    const QString target = QFileInfo(device).canonicalFilePath();
+    if (!target.isEmpty())
+        device = target;
+    QSerialPort &serial = m_device->serial;
+    serial.setPortName(device);
+    serial.setBaudRate(QSerialPort::Baud9600);
+    serial.setDataBits(QSerialPort::Data8);
+    serial.setParity(QSerialPort::NoParity);
+    serial.setStopBits(QSerialPort::OneStop);
+    serial.setFlowControl(QSerialPort::NoFlowControl);
+    if (!serial.open(QIODevice::WriteOnly))
+        throw EComPort(EComPort::openFailed, systemErrorNumber(serial.error()));
+
+    // A device without modem lines, such as a pseudo-terminal, refuses to set them; that is no
+    // failure of the line.
+    const auto lineOff = [&serial](bool done) {
+        if (done || serial.error() == QSerialPort::UnsupportedOperationError)
+            return;
+        const int systemError = systemErrorNumber(serial.error());
+        serial.close();
+        throw EComPort(EComPort::setStateFailed, systemError);
+    };
+    lineOff(serial.setDataTerminalReady(false));
+    lineOff(serial.setRequestToSend(false));
+}
+
+qint32 TComPort::write(const char *buffer, qint32 count)
+{
+    if (!connected())
+        throw EComPort(EComPort::writeFailed, systemErrorNumber(QSerialPort::NotOpenError));
+    if (count <= 0)
+        return 0;
+    QSerialPort &serial = m_device->serial;
+    const QDeadlineTimer deadline = writeDeadline(count);
+    serial.write(buffer, count);
+    // Waiting here runs no event loop: the window takes no input while the bytes go out.
+    while (serial.bytesToWrite() > 0) {
+        if (serial.waitForBytesWritten(int(deadline.remainingTime())))
+            continue;
+        const bool late = deadline.hasExpired() || serial.error() == QSerialPort::TimeoutError;
+        failWrite(serial, systemErrorNumber(late ? QSerialPort::TimeoutError : serial.error()));
+    }
+    return count;
+}
+
+void TComPort::finish()
+{
+    if (!connected())
+        return;
+    QSerialPort &serial = m_device->serial;
+    qint64 unsent = unsentBytes(serial);
+    const QDeadlineTimer deadline = writeDeadline(std::max<qint64>(unsent, 0));
+    while (unsent > 0) {
+        if (deadline.hasExpired())
+            failWrite(serial, systemErrorNumber(QSerialPort::TimeoutError));
+        // At 9600 bits per second a byte takes about a millisecond to go out.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        unsent = unsentBytes(serial);
+    }
+    // Discarding here could still lose bytes on their way: a pseudo-terminal, for one, counts
+    // what its far end has not yet read as unsent.
+    serial.close();
+}
+
+void TComPort::close()
+{
+    if (!connected())
+        return;
+    // Discarding fails on a device that has gone away; it must be released all the same, or it
+    // could never be opened again.
+    m_device->serial.clear(QSerialPort::AllDirections);
+    m_device->serial.close();
+}

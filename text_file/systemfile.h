@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// The text file's calls to the operating system, one source file per platform. Every call that
+// can fail returns the failure code to record (FailureCode, Windows numbering), 0 when it worked.
+namespace SystemFile
+{
+
+enum class Kind { Missing, Regular, Directory, Other };
+
+enum class Access {
+    Read,        // an existing file, for reading
+    Write,       // an existing file, for writing, left as it is
+    CreateEmpty, // created, or emptied when it exists, for writing
+    CreateNew,   // created for writing; fails when the name exists
+};
+
+// Opens without waiting: a FIFO without a reader fails at once, one without a writer opens.
+int open(const QString &path, Access access, int &handle);
+int close(int handle);
+// count is the number of bytes read, 0 at the end of the file.
+int read(int handle, char *data, int size, int &count);
+// count is the number of bytes written; a write that takes none fails as a full disk.
+int write(int handle, const char *data, int size, int &count);
+// Waits until the written bytes are on the disk.
+int sync(int handle);
+
+Kind kindOf(int handle);
+// What the name stands for now, through symbolic links.
+Kind kindOfName(const QString &path);
+
+// Puts from in the place of to, replacing it.
+int replace(const QString &from, const QString &to);
+void remove(const QString &path);
+// Gives the open file the permissions of the file named like, where the system has them.
+void copyPermissions(int handle, const QString &like);
+
+} // namespace SystemFile
