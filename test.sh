@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with every warning as an error, and runs all tests offscreen:
-# first once more under AddressSanitizer and UndefinedBehaviorSanitizer, together with a short run
-# of each fuzz target, then the plain build, whose summary ends the output.
+# Installs what is missing, checks the formatting of the sources and scripts, builds with every
+# warning as an error, and runs all tests offscreen: first once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, together with a short run of each fuzz target, then the plain build,
+# whose summary ends the output.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="$(nproc)"
 
 "$here/tools/packages.sh" --for-tests
 
+echo "== Style =="
+"$here/tools/check-style.sh"
+
 cmake -S "$here" -B "$here/build/test" -DCMAKE_BUILD_TYPE=Debug \
-    -DLEDBOARD_WARNINGS_AS_ERRORS=ON >/dev/null
+    -DLEDBOARD_WARNINGS_AS_ERRORS=ON -DLEDBOARD_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$here/build/test" --parallel "$jobs"
 
 # The sanitizer tree is also the fuzzing tree, so it is built with clang for libFuzzer.

@@ -10,10 +10,11 @@ packages=(
     qt6-base-dev qt6-serialport-dev
     fonts-dejavu-core
 )
-# What the tests need besides: the sanitizer and fuzz build, the package check, the display and
-# the keyboard of the end-to-end tests.
+# What the tests need besides: the style check, the sanitizer and fuzz build, the package check,
+# the display and the keyboard of the end-to-end tests.
 if [ "${1:-}" = "--for-tests" ]; then
     packages+=(
+        clang-format shellcheck
         clang libclang-rt-14-dev
         dpkg-dev file desktop-file-utils libxml2-utils
         xvfb xdotool

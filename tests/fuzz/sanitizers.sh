@@ -3,7 +3,8 @@
 # and the run-time options that make every report fail.
 # shellcheck shell=bash
 
-sanitize_tree="$here/build/sanitize"
+# The sourcing script sets here to the checkout.
+sanitize_tree="${here:?}/build/sanitize"
 
 configure_sanitize_tree() {
     # A tree configured by another compiler cannot be switched in place.

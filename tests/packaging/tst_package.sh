@@ -68,7 +68,7 @@ xmllint --noout "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail 
 
 # Depends must name the package of every library a program links directly.
 depends=$(field Depends)
-depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/[[:space:]]//g' | sort -u)
+depended=$(sed 's/(.*)//; s/[[:space:]]//g' <<<"${depends//[,|]/$'\n'}" | sort -u)
 packageOf() {
     local path=$1 candidate
     # Debian registers some libraries under /lib, others under /usr/lib; both name the same file.
