@@ -142,7 +142,7 @@ void tst_BoardSend::failedOpen_data()
     QTest::addColumn<bool>("held");
     QTest::addColumn<QString>("report");
     QTest::newRow("held by another open")
-        << 1 << QString() << true << "Unable to open com port (win error code: 13)";
+        << 1 << QString() << true << "Unable to open com port (win error code: 16)";
     QTest::newRow("missing device")
         << 1 << "/nonexistent/ttyUSB0" << false << "Unable to open com port (win error code: 2)";
     QTest::newRow("port number 0")
@@ -242,7 +242,7 @@ void tst_BoardSend::heldByAnotherProgram()
     ReportCapture reports;
     Window window;
     window.send();
-    QCOMPARE(reports.texts, QStringList{"Unable to open com port (win error code: 13)"});
+    QCOMPARE(reports.texts, QStringList{"Unable to open com port (win error code: 16)"});
     QVERIFY(!window.form->comPort().connected());
     QVERIFY(!board.waitForBytes(1, 50));
 
