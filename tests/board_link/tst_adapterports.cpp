@@ -3,6 +3,7 @@
 #include "portnaming.h"
 #include "portsfolder.h"
 #include "ptyboard.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,10 +60,9 @@ private:
 
 void tst_AdapterPorts::initTestCase()
 {
-    // The ports folder of a private home, never the user's own.
+    // The ports folder of a private home, never the user's own nor another run's.
     QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
+    TestFiles::usePrivateHome(m_home.path());
     QVERIFY(portsFolder().startsWith(m_home.path()));
 }
 

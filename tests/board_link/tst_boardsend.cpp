@@ -3,6 +3,7 @@
 #include "ptyboard.h"
 #include "reportcapture.h"
 #include "tcomport.h"
+#include "testfiles.h"
 #include "tform1.h"
 #include "tmaskedit.h"
 
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,12 +91,17 @@ private slots:
     void boardGoneMidSend();
     void heldByAnotherProgram();
     void slowReceiver();
+
+private:
+    QTemporaryDir m_home;
 };
 
 void tst_BoardSend::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QDir(portsFolder()).removeRecursively();
+    // The ports folder of a private home, never the user's own nor another run's.
+    QVERIFY(m_home.isValid());
+    TestFiles::usePrivateHome(m_home.path());
+    QVERIFY(portsFolder().startsWith(m_home.path()));
     QCOMPARE(expectedBytes().size(), 190);
 }
 

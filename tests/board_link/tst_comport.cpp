@@ -3,12 +3,13 @@
 #include "ptyboard.h"
 #include "systemerrornumber.h"
 #include "tcomport.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -52,13 +53,17 @@ private slots:
     void byteNotTakenInTime();
     void writeOnClosedPort();
     void newNameReopens();
+
+private:
+    QTemporaryDir m_home;
 };
 
 void tst_ComPort::initTestCase()
 {
-    // The ports folder of a private test location, never the user's own.
-    QStandardPaths::setTestModeEnabled(true);
-    QDir(portsFolder()).removeRecursively();
+    // The ports folder of a private home, never the user's own nor another run's.
+    QVERIFY(m_home.isValid());
+    TestFiles::usePrivateHome(m_home.path());
+    QVERIFY(portsFolder().startsWith(m_home.path()));
 }
 
 void tst_ComPort::portNames_data()
