@@ -41,7 +41,11 @@ std::vector<AdapterLink> adapterLinksToMake(const std::vector<PortsFolderEntry> 
     QSet<qint32> taken;
     QSet<QString> named;
     for (const PortsFolderEntry &entry : entries) {
-        taken.insert(portNumberOfLink(entry.name));
+        // Only a port's name makes a device reachable by number.
+        const qint32 number = portNumberOfLink(entry.name);
+        if (number == 0)
+            continue;
+        taken.insert(number);
         if (!entry.target.isEmpty())
             named.insert(entry.target);
         if (!entry.device.isEmpty())

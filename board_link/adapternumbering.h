@@ -41,11 +41,11 @@ qint32 portNumberOfLink(const QString &name);
 // Whether a device is a USB serial adapter (ttyUSB, ttyACM), as opposed to a built-in port.
 bool isUsbSerialAdapter(const QString &device);
 
-// The links that give a number to every adapter that no entry of the ports folder names yet,
-// by its device or by its stable name: each the lowest number from 3 up that no entry has,
-// pointing at the stable name (at the device when there is none), adapters taken in the order
-// of their devices. Entries are never changed or removed, so a number once given stays with its
-// adapter, unplugged or not, and a user's own link keeps its number. Adapters beyond the last
-// number get none.
+// The links that give a number to every adapter that no port's entry (comN) of the ports folder
+// names yet, by its device or by its stable name: each the lowest number from 3 up that no entry
+// has, pointing at the stable name (at the device when there is none), adapters taken in the
+// order of their devices. Entries are never changed or removed, so a number once given stays
+// with its adapter, unplugged or not, and a user's own link keeps its number. Adapters beyond
+// the last number get none.
 std::vector<AdapterLink> adapterLinksToMake(const std::vector<PortsFolderEntry> &entries,
                                             const std::vector<SerialAdapter> &adapters);

@@ -119,6 +119,9 @@ void tst_AdapterPorts::numbering_data()
                    {"com3.sim-4711", "/dev/pts/4", "/dev/pts/4"},
                    {"notes.txt", "", "/home/op/.config/ledboard/ports/notes.txt"}}
         << Adapters{a0} << QStringList{"com3 -> " + adapterA};
+    QTest::newRow("a link by another name gives the adapter no number")
+        << Entries{{"COM3", adapterA, "/dev/ttyUSB0"}, {"old-com1", "/dev/ttyUSB0", "/dev/ttyUSB0"}}
+        << Adapters{a0} << QStringList{"com3 -> " + adapterA};
     QTest::newRow("free numbers between taken ones")
         << Entries{{"com4", "/dev/ttyS3", "/dev/ttyS3"}, {"com6", adapterA, ""}}
         << Adapters{{"/dev/ttyACM0", "/dev/serial/by-id/usb-Arduino-if00"}, b0}
