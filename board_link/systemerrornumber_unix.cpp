@@ -65,7 +65,8 @@ int openFailureNumber(const QString &device, QSerialPort::SerialPortError kind)
     if (kind != QSerialPort::PermissionError)
         return systemErrorNumber(kind);
     // Opened without becoming the controlling terminal and without waiting for a carrier, then
-    // let go at once; a held port is open already, so its lines do not change.
+    // let go at once. A held port is open already, so its lines do not change; any other sees
+    // no more than the opening Qt would have made.
     const int probe =
         ::open(QFile::encodeName(device).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (probe < 0)
