@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "adapterports.h"
 #include "boardfile.h"
 #include "boardsend.h"
 #include "failurereport.h"
@@ -159,6 +160,9 @@ void TForm1::FormCreate()
 void TForm1::FormActivate()
 {
     refreshStatusLabels();
+    // Asking the system what the number reaches takes a moment: here, not in the refresh a send
+    // makes after opening the port.
+    Label1->setToolTip(portReach(m_settings.portNumber));
 }
 
 void TForm1::refreshStatusLabels()

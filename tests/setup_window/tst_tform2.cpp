@@ -1,5 +1,7 @@
 #include "beepcounter.h"
 #include "linksettings.h"
+#include "portnaming.h"
+#include "ptyboard.h"
 #include "reportcapture.h"
 #include "testfiles.h"
 #include "tform1.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -18,6 +21,8 @@
 #include <QTest>
 #include <QTextStream>
 #include <QToolButton>
+
+#include <optional>
 
 // Found by QCOMPARE beside LinkSettings, in the global namespace.
 static bool operator==(const LinkSettings &a, const LinkSettings &b)
@@ -87,6 +92,7 @@ class tst_TForm2 : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void layout();
     void spokenNames();
     void yellowWithNavyLabelsInDarkTheme();
@@ -104,7 +110,65 @@ private slots:
     void fileMayNotBeWritten_data();
     void fileMayNotBeWritten();
     void diskFullKeepsOldFile();
+    void portReach_data();
+    void portReach();
+
+private:
+    QTemporaryDir m_home;
 };
+
+void tst_TForm2::initTestCase()
+{
+    // The ports folder of a private home, never the user's own nor another run's.
+    QVERIFY(m_home.isValid());
+    TestFiles::usePrivateHome(m_home.path());
+    QVERIFY(portsFolder().startsWith(m_home.path()));
+}
+
+void tst_TForm2::layout()
+{
+    QTemporaryDir folder;
+    LinkSettings link{3, 4};
+    TForm2 form(link, folder.path());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.windowTitle(), QStringLiteral("setup"));
+    QCOMPARE(form.pos(), QPoint(344, 146));
+    // One line taller than the window's frame alone gives, for the line below the buttons.
+    QCOMPARE(form.size(), QSize(214, 160));
+    QVERIFY(form.autoFillBackground());
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::yellow));
+    QCOMPARE(form.font().pixelSize(), 11);
+
+    QCOMPARE(label(form, "Label1")->text(), QStringLiteral("COM NO"));
+    QCOMPARE(label(form, "Label2")->text(), QStringLiteral("GEC\u0130KME"));
+    for (const char *name : {"Label1", "Label2"}) {
+        QLabel *caption = label(form, name);
+        QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
+        QCOMPARE(caption->font().pixelSize(), 19);
+        QVERIFY(caption->font().bold());
+    }
+    QCOMPARE(label(form, "Label1")->pos(), QPoint(24, 24));
+    QCOMPARE(label(form, "Label2")->pos(), QPoint(24, 64));
+
+    QCOMPARE(spin(form, "SpinEdit1")->geometry(), QRect(128, 16, 65, 30));
+    QCOMPARE(spin(form, "SpinEdit2")->geometry(), QRect(128, 64, 65, 30));
+    QCOMPARE(spin(form, "SpinEdit1")->font().pixelSize(), 16);
+    QCOMPARE(spin(form, "SpinEdit1")->entryLimit(), 1);
+    QCOMPARE(spin(form, "SpinEdit2")->entryLimit(), TSpinEdit::noEntryLimit);
+    // Filled only when the window becomes active.
+    QCOMPARE(spin(form, "SpinEdit1")->text(), QStringLiteral("1"));
+    QCOMPARE(spin(form, "SpinEdit2")->text(), QStringLiteral("1"));
+
+    QCOMPARE(button(form, "Button1")->geometry(), QRect(128, 104, 67, 25));
+    QCOMPARE(button(form, "Button2")->geometry(), QRect(24, 104, 75, 25));
+    QCOMPARE(label(form, "Label3")->geometry(), QRect(24, 136, 182, 16));
+    QCOMPARE(button(form, "Button1")->text(), QStringLiteral("KABUL"));
+    QCOMPARE(button(form, "Button2")->text(), QStringLiteral("RED"));
+    for (const char *name : {"Button1", "Button2"}) {
+        QVERIFY(!button(form, name)->isDefault());
+        QVERIFY(!button(form, name)->autoDefault());
+    }
+}
 
 void tst_TForm2::spokenNames()
 {
@@ -156,49 +220,6 @@ void tst_TForm2::yellowWithNavyLabelsInDarkTheme()
             for (int y = caption.top(); y <= caption.bottom(); ++y)
                 navy += image.pixelColor(x, y) == QColor(0x00, 0x00, 0x80);
         QVERIFY2(navy > 20, name);
-    }
-}
-
-void tst_TForm2::layout()
-{
-    QTemporaryDir folder;
-    LinkSettings link{3, 4};
-    TForm2 form(link, folder.path());
-    QVERIFY(!form.isVisible());
-    QCOMPARE(form.windowTitle(), QStringLiteral("setup"));
-    QCOMPARE(form.pos(), QPoint(344, 146));
-    QCOMPARE(form.size(), QSize(214, 144));
-    QVERIFY(form.autoFillBackground());
-    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::yellow));
-    QCOMPARE(form.font().pixelSize(), 11);
-
-    QCOMPARE(label(form, "Label1")->text(), QStringLiteral("COM NO"));
-    QCOMPARE(label(form, "Label2")->text(), QStringLiteral("GEC\u0130KME"));
-    for (const char *name : {"Label1", "Label2"}) {
-        QLabel *caption = label(form, name);
-        QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
-        QCOMPARE(caption->font().pixelSize(), 19);
-        QVERIFY(caption->font().bold());
-    }
-    QCOMPARE(label(form, "Label1")->pos(), QPoint(24, 24));
-    QCOMPARE(label(form, "Label2")->pos(), QPoint(24, 64));
-
-    QCOMPARE(spin(form, "SpinEdit1")->geometry(), QRect(128, 16, 65, 30));
-    QCOMPARE(spin(form, "SpinEdit2")->geometry(), QRect(128, 64, 65, 30));
-    QCOMPARE(spin(form, "SpinEdit1")->font().pixelSize(), 16);
-    QCOMPARE(spin(form, "SpinEdit1")->entryLimit(), 1);
-    QCOMPARE(spin(form, "SpinEdit2")->entryLimit(), TSpinEdit::noEntryLimit);
-    // Filled only when the window becomes active.
-    QCOMPARE(spin(form, "SpinEdit1")->text(), QStringLiteral("1"));
-    QCOMPARE(spin(form, "SpinEdit2")->text(), QStringLiteral("1"));
-
-    QCOMPARE(button(form, "Button1")->geometry(), QRect(128, 104, 67, 25));
-    QCOMPARE(button(form, "Button2")->geometry(), QRect(24, 104, 75, 25));
-    QCOMPARE(button(form, "Button1")->text(), QStringLiteral("KABUL"));
-    QCOMPARE(button(form, "Button2")->text(), QStringLiteral("RED"));
-    for (const char *name : {"Button1", "Button2"}) {
-        QVERIFY(!button(form, name)->isDefault());
-        QVERIFY(!button(form, name)->autoDefault());
     }
 }
 
@@ -499,6 +520,64 @@ void tst_TForm2::diskFullKeepsOldFile()
     QCOMPARE(left, (QStringList{"filler", settingsName}));
     QVERIFY(!form.isVisible());
     QCOMPARE(afterRetry, QByteArray("4\r\n4\r\n"));
+}
+
+void tst_TForm2::portReach_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("linked pseudo-terminal") << "pseudo-terminal";
+    QTest::newRow("dangling link")
+        << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0";
+    QTest::newRow("no link") << QString();
+}
+
+void tst_TForm2::portReach()
+{
+    QFETCH(QString, link);
+    QVERIFY(QDir(portsFolder()).removeRecursively());
+    std::optional<PtyBoard> board;
+    QString reach3;
+    if (link == QLatin1String("pseudo-terminal")) {
+        board.emplace(QStringLiteral("com3"));
+        QVERIFY(board->isValid());
+        reach3 = "com3: " + board->devicePath();
+    } else if (!link.isEmpty()) {
+        QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), link));
+        reach3 = "com3: nothing answers (" + link + " is not there)";
+    } else if (!QFileInfo::exists(QStringLiteral("/dev/ttyS2"))) {
+        reach3 = QStringLiteral("com3: nothing answers (/dev/ttyS2 is not there)");
+    }
+    // Without a link com3 is the built-in /dev/ttyS2, which may be there or not.
+    const auto matches = [&reach3](const QString &text) {
+        return reach3.isEmpty() ? text.startsWith(QLatin1String("com3: /dev/ttyS2"))
+                                : text == reach3;
+    };
+
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.link.portNumber = 3;
+    QVERIFY(activate(program.form1));
+    QLabel *status = label(program.form1, "Label1");
+    QVERIFY2(matches(status->toolTip()), qPrintable(status->toolTip()));
+
+    program.setup();
+    QVERIFY(QTest::qWaitForWindowActive(&program.form2));
+    TSpinEdit *field = spin(program.form2, "SpinEdit1");
+    QLabel *line = label(program.form2, "Label3");
+    QVERIFY2(matches(field->toolTip()), qPrintable(field->toolTip()));
+    QCOMPARE(line->toolTip(), field->toolTip());
+    // The line shows as much as fits in the window.
+    const QString shown = line->text();
+    QVERIFY(shown == field->toolTip() ||
+            (shown.endsWith(QChar(0x2026)) && field->toolTip().startsWith(shown.chopped(1))));
+    QVERIFY(line->fontMetrics().horizontalAdvance(shown) <= line->width());
+
+    // As the number in the field changes, so does what it tells; the number in force stays.
+    QTest::mouseClick(field->upButton(), Qt::LeftButton);
+    QCOMPARE(field->text(), QStringLiteral("4"));
+    QVERIFY(field->toolTip().startsWith(QLatin1String("com4: ")));
+    QCOMPARE(line->toolTip(), field->toolTip());
+    QVERIFY(matches(status->toolTip()));
 }
 
 QTEST_MAIN(tst_TForm2)
