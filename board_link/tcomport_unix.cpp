@@ -79,7 +79,7 @@ void TComPort::open()
     serial.setStopBits(QSerialPort::OneStop);
     serial.setFlowControl(QSerialPort::NoFlowControl);
     if (!serial.open(QIODevice::WriteOnly))
-        throw EComPort(EComPort::openFailed, systemErrorNumber(serial.error()));
+        throw EComPort(EComPort::openFailed, openFailureNumber(device, serial.error()));
 
     // A device without modem lines, such as a pseudo-terminal, refuses to set them; that is no
     // failure of the line.

@@ -33,4 +33,8 @@ bool linkToEndlessDevice(const QString &path);
 // The most memory this process has held at one time, in kilobytes.
 qint64 peakMemoryKilobytes();
 
+// Points HOME and XDG_CONFIG_HOME at folder, so that the ports folder and every other setting
+// are the test's own, never the user's nor those of a test run beside it.
+void usePrivateHome(const QString &folder);
+
 } // namespace TestFiles
