@@ -17,3 +17,13 @@ foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     endif()
     install(FILES ${runtime_path} DESTINATION .)
 endforeach()
+
+# Qt's own translations (its dialogs' buttons and the like), from the host's Qt of the same
+# version: the program looks for them in "translations" beside it.
+set(LEDBOARD_QT_TRANSLATIONS /usr/share/qt6/translations CACHE PATH
+    "Folder of Qt's qtbase_*.qm translations to ship with the Windows program")
+file(GLOB qt_translation_files ${LEDBOARD_QT_TRANSLATIONS}/qtbase_*.qm)
+if(NOT qt_translation_files)
+    message(FATAL_ERROR "No qtbase_*.qm in ${LEDBOARD_QT_TRANSLATIONS} (qt6-translations-l10n)")
+endif()
+install(FILES ${qt_translation_files} DESTINATION translations)

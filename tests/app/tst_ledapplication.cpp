@@ -4,6 +4,7 @@
 #include "linksettings.h"
 #include "qtboardfiledialog.h"
 #include "reportcapture.h"
+#include "testfiles.h"
 #include "tform1.h"
 #include "tform2.h"
 
@@ -133,6 +134,8 @@ void tst_LedApplication::menuBarShowsTheKeyboardsPlace_data()
 void tst_LedApplication::menuBarShowsTheKeyboardsPlace()
 {
     QFETCH(QString, style);
+    if (style == QLatin1String("windowsvista") && TestFiles::underWine())
+        QSKIP("Wine has no visual styles, so this style draws here as neither Windows does");
     const auto drawing = [] {
         return dynamic_cast<LedStyle *>(QApplication::style());
     };

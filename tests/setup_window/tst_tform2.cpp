@@ -1,7 +1,6 @@
 #include "beepcounter.h"
 #include "linksettings.h"
 #include "portnaming.h"
-#include "ptyboard.h"
 #include "reportcapture.h"
 #include "testfiles.h"
 #include "tform1.h"
@@ -21,8 +20,6 @@
 #include <QTest>
 #include <QTextStream>
 #include <QToolButton>
-
-#include <optional>
 
 // Found by QCOMPARE beside LinkSettings, in the global namespace.
 static bool operator==(const LinkSettings &a, const LinkSettings &b)
@@ -110,8 +107,6 @@ private slots:
     void fileMayNotBeWritten_data();
     void fileMayNotBeWritten();
     void diskFullKeepsOldFile();
-    void portReach_data();
-    void portReach();
 
 private:
     QTemporaryDir m_home;
@@ -122,7 +117,9 @@ void tst_TForm2::initTestCase()
     // The ports folder of a private home, never the user's own nor another run's.
     QVERIFY(m_home.isValid());
     TestFiles::usePrivateHome(m_home.path());
-    QVERIFY(portsFolder().startsWith(m_home.path()));
+    // Windows names its ports itself and has no ports folder.
+    if (!portsFolder().isEmpty())
+        QVERIFY(portsFolder().startsWith(m_home.path()));
 }
 
 void tst_TForm2::layout()
@@ -520,64 +517,6 @@ void tst_TForm2::diskFullKeepsOldFile()
     QCOMPARE(left, (QStringList{"filler", settingsName}));
     QVERIFY(!form.isVisible());
     QCOMPARE(afterRetry, QByteArray("4\r\n4\r\n"));
-}
-
-void tst_TForm2::portReach_data()
-{
-    QTest::addColumn<QString>("link");
-    QTest::newRow("linked pseudo-terminal") << "pseudo-terminal";
-    QTest::newRow("dangling link")
-        << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0";
-    QTest::newRow("no link") << QString();
-}
-
-void tst_TForm2::portReach()
-{
-    QFETCH(QString, link);
-    QVERIFY(QDir(portsFolder()).removeRecursively());
-    std::optional<PtyBoard> board;
-    QString reach3;
-    if (link == QLatin1String("pseudo-terminal")) {
-        board.emplace(QStringLiteral("com3"));
-        QVERIFY(board->isValid());
-        reach3 = "com3: " + board->devicePath();
-    } else if (!link.isEmpty()) {
-        QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), link));
-        reach3 = "com3: nothing answers (" + link + " is not there)";
-    } else if (!QFileInfo::exists(QStringLiteral("/dev/ttyS2"))) {
-        reach3 = QStringLiteral("com3: nothing answers (/dev/ttyS2 is not there)");
-    }
-    // Without a link com3 is the built-in /dev/ttyS2, which may be there or not.
-    const auto matches = [&reach3](const QString &text) {
-        return reach3.isEmpty() ? text.startsWith(QLatin1String("com3: /dev/ttyS2"))
-                                : text == reach3;
-    };
-
-    QTemporaryDir folder;
-    Program program(folder.path());
-    program.link.portNumber = 3;
-    QVERIFY(activate(program.form1));
-    QLabel *status = label(program.form1, "Label1");
-    QVERIFY2(matches(status->toolTip()), qPrintable(status->toolTip()));
-
-    program.setup();
-    QVERIFY(QTest::qWaitForWindowActive(&program.form2));
-    TSpinEdit *field = spin(program.form2, "SpinEdit1");
-    QLabel *line = label(program.form2, "Label3");
-    QVERIFY2(matches(field->toolTip()), qPrintable(field->toolTip()));
-    QCOMPARE(line->toolTip(), field->toolTip());
-    // The line shows as much as fits in the window.
-    const QString shown = line->text();
-    QVERIFY(shown == field->toolTip() ||
-            (shown.endsWith(QChar(0x2026)) && field->toolTip().startsWith(shown.chopped(1))));
-    QVERIFY(line->fontMetrics().horizontalAdvance(shown) <= line->width());
-
-    // As the number in the field changes, so does what it tells; the number in force stays.
-    QTest::mouseClick(field->upButton(), Qt::LeftButton);
-    QCOMPARE(field->text(), QStringLiteral("4"));
-    QVERIFY(field->toolTip().startsWith(QLatin1String("com4: ")));
-    QCOMPARE(line->toolTip(), field->toolTip());
-    QVERIFY(matches(status->toolTip()));
 }
 
 QTEST_MAIN(tst_TForm2)

@@ -30,6 +30,9 @@ bool makeFifo(const QString &path);
 // A symbolic link to the device that reads as endless zero bytes (/dev/zero).
 bool linkToEndlessDevice(const QString &path);
 
+// Whether this is a Windows program running under Wine rather than on Windows itself.
+bool underWine();
+
 // The most memory this process has held at one time, in kilobytes.
 qint64 peakMemoryKilobytes();
 

@@ -83,6 +83,11 @@ bool linkToEndlessDevice(const QString &path)
     return QFile::link(QStringLiteral("/dev/zero"), path);
 }
 
+bool underWine()
+{
+    return false;
+}
+
 qint64 peakMemoryKilobytes()
 {
     rusage usage{};

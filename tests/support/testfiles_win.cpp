@@ -74,6 +74,13 @@ bool linkToEndlessDevice(const QString &)
     return false;
 }
 
+// Wine's ntdll has calls of its own that Windows' does not.
+bool underWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 qint64 peakMemoryKilobytes()
 {
     PROCESS_MEMORY_COUNTERS counters{};

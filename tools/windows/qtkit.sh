@@ -12,6 +12,7 @@ windows_packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools
     wine wine64 ninja-build dpkg-dev cmake
     qt6-base-dev qt6-base-dev-tools
+    librsvg2-bin qt6-translations-l10n fonts-dejavu-core
     nsis zip unzip xvfb
 )
 
