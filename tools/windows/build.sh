@@ -15,7 +15,7 @@ stage="$out/stage/ledboard"
 install_windows_packages
 ensure_qt_kit
 
-"$qt_kit/bin/qt-cmake" -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+"$qt_kit/bin/qt-cmake" --no-warn-unused-cli -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DLEDBOARD_WARNINGS_AS_ERRORS=ON -DLEDBOARD_BUILD_TESTS=OFF >/dev/null
 cmake --build "$tree" --parallel "$jobs"
 

@@ -18,7 +18,7 @@ install_windows_packages
 ensure_qt_kit
 "$windows_dir/build.sh"
 
-"$qt_kit/bin/qt-cmake" -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+"$qt_kit/bin/qt-cmake" --no-warn-unused-cli -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DLEDBOARD_WARNINGS_AS_ERRORS=ON \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$windows_dir/wine-run.sh" \
     -DLEDBOARD_HOST_SIM="$sim" -DLEDBOARD_PACKAGE_ZIP="$root/build/windows/ledboard-win64.zip" \
@@ -58,6 +58,7 @@ export DISPLAY
 
 # Wine's server and its services, started once here, serve every test, rather than the first
 # tests all starting them at once.
-wineserver -p 60
+# Its own messages (object dumps when a test ends a program) go to a log, not amid the tests'.
+wineserver -p 60 >"$root/build/windows/wineserver.log" 2>&1
 wine cmd /c exit >/dev/null 2>&1
 ctest --test-dir "$tree" --output-on-failure --parallel "$jobs" "$@"
