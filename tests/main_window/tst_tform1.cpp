@@ -7,16 +7,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -48,6 +56,80 @@ QStringList repeated(const QString &text, int count = 10)
     return list;
 }
 
+// The user nobody, for a start by a user whom the files' permissions bind (we run as root).
+constexpr uid_t nobody = 65534;
+
+struct Run {
+    bool killed = false;
+    QStringList lines;
+};
+
+// Runs the program that reads the start-up files as start-up does, in folder, its command line
+// led by prefix (another user, a tracer).
+Run startInOtherProcess(const QString &folder, const QStringList &prefix = {})
+{
+    QProcess process;
+    QStringList arguments = prefix;
+    arguments << QStringLiteral(LEDBOARD_FILE_PROGRAM) << QStringLiteral("start") << folder;
+    process.start(arguments.takeFirst(), arguments);
+    process.waitForFinished(30000);
+    return {process.exitStatus() == QProcess::CrashExit,
+            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)};
+}
+
+QStringList startOutput(const QString &settings, const QStringList &names,
+                        const QString &report = {})
+{
+    QStringList lines{QStringLiteral("settings ") + settings};
+    for (int k = 0; k < names.size(); ++k)
+        lines.append(QStringLiteral("name %1 %2").arg(k).arg(names[k]));
+    if (!report.isEmpty())
+        lines.append(QStringLiteral("report ") + report);
+    return lines;
+}
+
+bool giveToNobody(const QString &path, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::chown(name.constData(), nobody, nobody) == 0 && ::chmod(name.constData(), mode) == 0;
+}
+
+// The largest resident size since the last resetPeakMemory(), in kB (Linux's VmHWM).
+qint64 peakMemoryKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// Milliseconds from creating the main window to its first showing, the best of a few tries.
+qint64 startMilliseconds(const QString &folder)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        LinkSettings link;
+        TForm1 form(link, folder);
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            return -1;
+        best = std::min(best, clock.elapsed());
+    }
+    return best;
+}
+
 } // namespace
 
 class tst_TForm1 : public QObject
@@ -61,6 +143,11 @@ private slots:
     void unwritableFolder();
     void specialFilesAtStartup_data();
     void specialFilesAtStartup();
+    void unreadableFileLeftAsItWas_data();
+    void unreadableFileLeftAsItWas();
+    void firstStartOnFullDisk();
+    void firstStartKilledAtEachFileCall();
+    void hugeNameLine();
     void rowNamesShownAsPlainText();
     void statusLabels_data();
     void statusLabels();
@@ -233,6 +320,11 @@ void tst_TForm1::specialFilesAtStartup_data()
                                           << "COM NO :com1" << repeated("");
     QTest::newRow("names file is /dev/zero") << QString() << "zero"
                                              << "COM NO :com1" << repeated("");
+    // The defaults are never written to a device of that name.
+    QTest::newRow("settings file is a terminal")
+        << "terminal" << QString() << "COM NO :com0" << repeated("Label4");
+    QTest::newRow("names file is a terminal") << QString() << "terminal"
+                                              << "COM NO :com1" << repeated("");
 }
 
 void tst_TForm1::specialFilesAtStartup()
@@ -243,9 +335,15 @@ void tst_TForm1::specialFilesAtStartup()
     QFETCH(QStringList, rows);
 
     QTemporaryDir folder;
+    int terminal = -1;
+    int terminalDevice = -1;
     const auto make = [&](const QString &name, const QString &node) {
         const QString path = folder.filePath(name);
-        if (node == "folder")
+        char device[256] = {};
+        if (node == "terminal") {
+            QCOMPARE(::openpty(&terminal, &terminalDevice, device, nullptr, nullptr), 0);
+            QVERIFY(QFile::link(QString::fromLocal8Bit(device), path));
+        } else if (node == "folder")
             QDir(folder.path()).mkdir(name);
         else if (node == "fifo")
             ::mkfifo(QFile::encodeName(path).constData(), 0666);
@@ -253,10 +351,11 @@ void tst_TForm1::specialFilesAtStartup()
             QFile::link(QStringLiteral("/dev/zero"), path);
         else
             TestFiles::write(path, name == "tarvsetup.txt" ? defaultSettings : defaultNames);
-        return path;
     };
-    const QFileInfo settings(make(QStringLiteral("tarvsetup.txt"), settingsNode));
-    const QFileInfo names(make(QStringLiteral("isimler.txt"), namesNode));
+    make(QStringLiteral("tarvsetup.txt"), settingsNode);
+    make(QStringLiteral("isimler.txt"), namesNode);
+    const QFileInfo settings(folder.filePath(QStringLiteral("tarvsetup.txt")));
+    const QFileInfo names(folder.filePath(QStringLiteral("isimler.txt")));
     const QFileInfo before[] = {settings, names};
 
     ReportCapture capture;
@@ -274,6 +373,153 @@ void tst_TForm1::specialFilesAtStartup()
         QCOMPARE(info.isFile(), wasFile);
         QCOMPARE(info.isSymLink(), wasLink);
     }
+    if (terminal >= 0) {
+        // Whatever was written to the terminal would be there to read by now.
+        pollfd watch{terminal, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, 200);
+        ::close(terminal);
+        ::close(terminalDevice);
+        QCOMPARE(ready, 0);
+    }
+}
+
+void tst_TForm1::unreadableFileLeftAsItWas_data()
+{
+    QTest::addColumn<QString>("unreadable");
+    QTest::addColumn<QStringList>("output");
+    QTest::newRow("write-only settings file")
+        << "tarvsetup.txt" << startOutput("0 0", {}, "I/O error 103");
+    QTest::newRow("write-only names file")
+        << "isimler.txt" << startOutput("7 3", repeated(""), "I/O error 103");
+}
+
+void tst_TForm1::unreadableFileLeftAsItWas()
+{
+    QFETCH(QString, unreadable);
+    QFETCH(QStringList, output);
+    if (::geteuid() != 0)
+        QSKIP("starting as another user needs root");
+    QTemporaryDir folder;
+    const QMap<QString, QByteArray> files{{"tarvsetup.txt", "7\r\n3\r\n"},
+                                          {"isimler.txt", "A\r\nB\r\n"}};
+    QVERIFY(giveToNobody(folder.path(), 0700));
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        TestFiles::write(folder.filePath(file.key()), file.value());
+        QVERIFY(giveToNobody(folder.filePath(file.key()), file.key() == unreadable ? 0200 : 0600));
+    }
+
+    const Run run = startInOtherProcess(
+        folder.path(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    QVERIFY(!run.killed);
+    QCOMPARE(run.lines, output);
+    for (auto file = files.begin(); file != files.end(); ++file)
+        QCOMPARE(TestFiles::read(folder.filePath(file.key())), file.value());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"isimler.txt", "tarvsetup.txt"}));
+}
+
+void tst_TForm1::firstStartOnFullDisk()
+{
+    QTemporaryDir disk;
+    if (!TestFiles::mountSmallDisk(disk.path(), 64))
+        QSKIP("mounting a small file system needs root");
+    TestFiles::fillDisk(disk.path());
+    ReportCapture capture;
+    QStringList left;
+    {
+        LinkSettings link;
+        TForm1 form(link, disk.path());
+        form.FormActivate();
+        QCOMPARE(label(form, "Label1")->text(), QStringLiteral("COM NO :com0"));
+        left = QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    // Once there is room, the next start creates both files whole.
+    QFile::remove(QDir(disk.path()).filePath(QStringLiteral("filler")));
+    LinkSettings link;
+    TForm1 form(link, disk.path());
+    const QByteArray settings = TestFiles::read(QDir(disk.path()).filePath("tarvsetup.txt"));
+    const QByteArray names = TestFiles::read(QDir(disk.path()).filePath("isimler.txt"));
+    TestFiles::unmount(disk.path());
+
+    QCOMPARE(capture.texts, QStringList{"I/O error 103."});
+    QCOMPARE(left, QStringList{"filler"});
+    QCOMPARE(rowNames(form), repeated("1"));
+    QCOMPARE(settings, defaultSettings);
+    QCOMPARE(names, defaultNames);
+}
+
+void tst_TForm1::firstStartKilledAtEachFileCall()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed");
+    // Every kind of call start-up makes on files, each killed at its first, second, ... use
+    // until a start runs to its end without meeting that many.
+    const QStringList calls{"openat", "newfstatat", "statx", "fcntl", "getrandom",
+                            "read",   "lseek",      "write", "fsync", "close",
+                            "fchmod", "renameat2",  "link",  "unlink"};
+    int kills = 0;
+    for (const QString &call : calls) {
+        for (int n = 1; n < 1000; ++n) {
+            QTemporaryDir folder;
+            const Run killedRun = startInOtherProcess(
+                folder.path(),
+                {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                 QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(n)});
+            const QByteArray settings = TestFiles::read(folder.filePath("tarvsetup.txt"));
+            const QByteArray names = TestFiles::read(folder.filePath("isimler.txt"));
+            const QString where = QStringLiteral("killed at %1 number %2").arg(call).arg(n);
+            QVERIFY2(!QFile::exists(folder.filePath("tarvsetup.txt")) ||
+                         settings == defaultSettings,
+                     qPrintable(where));
+            QVERIFY2(!QFile::exists(folder.filePath("isimler.txt")) || names == defaultNames,
+                     qPrintable(where));
+            // The next start finds either no file or a complete one, and so starts as the first.
+            const Run next = startInOtherProcess(folder.path());
+            QVERIFY2(next.lines == startOutput("1 1", repeated("1")), qPrintable(where));
+            QCOMPARE(TestFiles::read(folder.filePath("tarvsetup.txt")), defaultSettings);
+            QCOMPARE(TestFiles::read(folder.filePath("isimler.txt")), defaultNames);
+            if (!killedRun.killed)
+                break;
+            ++kills;
+        }
+    }
+    QVERIFY(kills > 0);
+}
+
+void tst_TForm1::hugeNameLine()
+{
+    QTemporaryDir normal;
+    TestFiles::write(normal.filePath("isimler.txt"), "NAME\r\nSECOND\r\n");
+    QTemporaryDir huge;
+    {
+        // One name line of 50 MB, written a piece at a time so that the test holds none of it.
+        QFile file(huge.filePath("isimler.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("NAME");
+        const QByteArray piece(1 << 20, 'x');
+        for (int i = 0; i < 50; ++i)
+            file.write(piece);
+        file.write("\r\nSECOND\r\n");
+    }
+
+    if (!resetPeakMemory())
+        QSKIP("the peak memory cannot be reset here");
+    const qint64 normalStart = startMilliseconds(normal.path());
+    const qint64 normalPeak = peakMemoryKilobytes();
+    resetPeakMemory();
+    const qint64 hugeStart = startMilliseconds(huge.path());
+    const qint64 growth = peakMemoryKilobytes() - normalPeak;
+    qInfo("start-up: %lld ms with a 50 MB name line, %lld ms without; peak memory %+lld kB",
+          hugeStart, normalStart, growth);
+
+    LinkSettings link;
+    TForm1 form(link, huge.path());
+    QCOMPARE(form.rowLabel(0)->text(), "NAME" + QString(396, 'x'));
+    QCOMPARE(form.rowLabel(1)->text(), QStringLiteral("SECOND"));
+    // Showing the window takes a few milliseconds here, where Qt is already running; the slack
+    // stands for a loaded machine.
+    QVERIFY2(hugeStart <= normalStart * 12 / 10 + 25, qPrintable(QString::number(hugeStart)));
+    QVERIFY2(growth < 4 * 1024, qPrintable(QString::number(growth)));
 }
 
 void tst_TForm1::rowNamesShownAsPlainText()

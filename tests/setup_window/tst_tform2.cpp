@@ -379,16 +379,21 @@ void tst_TForm2::writesIntoWorkFolder()
 void tst_TForm2::fileMayNotBeWritten_data()
 {
     QTest::addColumn<bool>("folderLocked");
-    QTest::newRow("settings file") << false;
-    QTest::newRow("its folder") << true;
+    QTest::addColumn<bool>("withFile");
+    QTest::newRow("settings file") << false << true;
+    QTest::newRow("its folder, no settings file yet") << true << false;
+    // A file that may be written is rewritten in place.
+    QTest::newRow("its folder, the settings file may be written") << true << true;
 }
 
 void tst_TForm2::fileMayNotBeWritten()
 {
     QFETCH(bool, folderLocked);
+    QFETCH(bool, withFile);
     QTemporaryDir folder;
     const QString path = folder.filePath(settingsName);
-    TestFiles::write(path, "3\r\n4\r\n");
+    if (withFile)
+        TestFiles::write(path, "3\r\n4\r\n");
     const QString locked = folderLocked ? folder.path() : path;
     if (!TestFiles::makeUnwritable(locked))
         QSKIP("cannot make a file unwritable here");
@@ -399,13 +404,19 @@ void tst_TForm2::fileMayNotBeWritten()
 
     ReportCapture capture;
     QTest::mouseClick(button(form, "Button1"), Qt::LeftButton);
-    const QStringList left = QDir(folder.path()).entryList(QDir::Files);
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     TestFiles::makeWritable(locked);
+    QCOMPARE(link, (LinkSettings{3, 5}));
+    QCOMPARE(left, withFile ? QStringList{settingsName} : QStringList());
+    if (folderLocked && withFile) {
+        QCOMPARE(capture.texts, QStringList());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(TestFiles::read(path), QByteArray("3\r\n5\r\n"));
+        return;
+    }
     QCOMPARE(capture.texts, QStringList{"File access denied."});
     QVERIFY(form.isVisible());
-    QCOMPARE(link, (LinkSettings{3, 5}));
-    QCOMPARE(TestFiles::read(path), QByteArray("3\r\n4\r\n"));
-    QCOMPARE(left, QStringList{settingsName});
+    QCOMPARE(TestFiles::read(path), withFile ? QByteArray("3\r\n4\r\n") : QByteArray());
 
     // Nothing is held open: once the file may be written, "KABUL" succeeds.
     QTest::mouseClick(button(form, "Button1"), Qt::LeftButton);
