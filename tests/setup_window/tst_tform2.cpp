@@ -70,6 +70,7 @@ struct Program {
     explicit Program(const QString &folder) : form1(link, folder), form2(link, folder)
     {
         form1.setSetupWindow(&form2);
+        form2.setMainWindow(&form1);
     }
     void setup() { form1.findChild<QAction *>(QStringLiteral("SETUP1"))->trigger(); }
 
@@ -96,6 +97,8 @@ private slots:
     void refilledOnActivation_data();
     void refilledOnActivation();
     void titleBarCloseHides();
+    void mainWindowActiveAfterHiding_data();
+    void mainWindowActiveAfterHiding();
     void writesIntoWorkFolder();
     void fileMayNotBeWritten_data();
     void fileMayNotBeWritten();
@@ -232,7 +235,7 @@ void tst_TForm2::acceptAndCancelFromFile()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
              (QStringList{"isimler.txt", "tarvsetup.txt"}));
 
-    // The window manager makes the main window active again once the setup window hides.
+    // The main window is made active again once the setup window hides.
     QVERIFY(activate(program.form1));
     QCOMPARE(label(program.form1, "Label1")->text(), QStringLiteral("COM NO :com20"));
     QCOMPARE(label(program.form1, "Label2")->text(), QStringLiteral("com gec: 1"));
@@ -359,6 +362,40 @@ void tst_TForm2::titleBarCloseHides()
     QCOMPARE(spin(form, "SpinEdit2")->text(), QStringLiteral("15"));
     QVERIFY(activate(form));
     QCOMPARE(spin(form, "SpinEdit2")->text(), QStringLiteral("4"));
+}
+
+void tst_TForm2::mainWindowActiveAfterHiding_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("label1");
+    QTest::newRow("KABUL") << "Button1"
+                           << "COM NO :com4";
+    QTest::newRow("RED") << "Button2"
+                         << "COM NO :com3";
+    QTest::newRow("title-bar close") << QString() << "COM NO :com3";
+}
+
+void tst_TForm2::mainWindowActiveAfterHiding()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, label1);
+    // Offscreen there is no window manager to pass the activation on: the setup window does.
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.link = {3, 4};
+    QVERIFY(activate(program.form1));
+    program.setup();
+    QVERIFY(QTest::qWaitForWindowActive(&program.form2));
+    QTest::mouseClick(spin(program.form2, "SpinEdit1")->upButton(), Qt::LeftButton);
+    QCOMPARE(label(program.form1, "Label1")->text(), QStringLiteral("COM NO :com3"));
+    if (how.isEmpty())
+        QVERIFY(program.form2.close());
+    else
+        QTest::mouseClick(button(program.form2, how.toLatin1().constData()), Qt::LeftButton);
+    QVERIFY(!program.form2.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&program.form1));
+    QCOMPARE(label(program.form1, "Label1")->text(), label1);
+    QCOMPARE(label(program.form1, "Label2")->text(), QStringLiteral("com gec: 4"));
 }
 
 void tst_TForm2::writesIntoWorkFolder()
