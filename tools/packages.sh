@@ -11,13 +11,15 @@ packages=(
     fonts-dejavu-core
 )
 # What the tests need besides: the style check, the sanitizer and fuzz build, the package check,
-# the display and the keyboard of the end-to-end tests.
+# the display and the keyboard of the end-to-end tests, the tracer that kills a start at each file
+# call.
 if [ "${1:-}" = "--for-tests" ]; then
     packages+=(
         clang-format shellcheck
         clang libclang-rt-14-dev
         dpkg-dev file desktop-file-utils libxml2-utils
         xvfb xdotool
+        strace
     )
 fi
 
