@@ -1,4 +1,5 @@
 #include "boardrow.h"
+#include "framedecoder.h"
 #include "sevensegmentdisplay.h"
 
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ BoardRow::BoardRow(int row, QWidget *parent) : QWidget(parent)
     code_ = new SevenSegmentDisplay(2, this);
     code_->setObjectName(name + QStringLiteral("Code"));
     code_->setLitColor(codeColor);
-    code_->setText((row < 10 ? "0" : "") + std::to_string(row));
+    code_->setText(rowCode(row));
     code_->setFixedSize(code_->sizeHint() * 0.7);
     for (size_t i = 0; i < values_.size(); ++i) {
         values_[i] = new SevenSegmentDisplay(BoardShape::positionsPerValue, this);

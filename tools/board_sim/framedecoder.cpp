@@ -33,6 +33,14 @@ std::string decodeText(std::string_view wire)
 
 } // namespace
 
+std::string rowCode(int row)
+{
+    std::string code = std::to_string(row);
+    if (code.size() < 2)
+        code.insert(code.begin(), '0');
+    return code;
+}
+
 void GapStatistics::add(std::chrono::nanoseconds gap)
 {
     // A clock cannot run backwards between two bytes; timestamps from elsewhere might.

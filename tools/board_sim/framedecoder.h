@@ -59,6 +59,9 @@ struct LineStatistics {
     std::optional<double> frameGapMedianMs;
 };
 
+// The row code a frame carries for a board row: its number in two decimal digits.
+std::string rowCode(int row);
+
 // Decodes the row frames of the board link from a byte stream: 0x0D 0x0B, the row code in two
 // digits, the row's value texts of positionsPerValue bytes each, 0x0A, where "/" stands for an
 // empty position. After garbage it picks up again at the next 0x0D 0x0B. Timestamps are those of

@@ -41,8 +41,7 @@ std::string frameLine(const DecodedFrame &frame)
 {
     switch (frame.fault) {
     case FrameFault::None: {
-        std::string line =
-            "frame " + std::string(frame.row < 10 ? "0" : "") + std::to_string(frame.row);
+        std::string line = "frame " + rowCode(frame.row);
         for (const std::string &value : frame.values)
             line += ' ' + quoted(value);
         return line;
