@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -60,7 +61,8 @@ QStringList repeated(const QString &text, int count = 10)
 constexpr uid_t nobody = 65534;
 
 struct Run {
-    bool killed = false;
+    bool killed = false; // by SIGKILL
+    bool crashed = false;
     QStringList lines;
 };
 
@@ -69,11 +71,17 @@ struct Run {
 Run startInOtherProcess(const QString &folder, const QStringList &prefix = {})
 {
     QProcess process;
+    // LeakSanitizer, in the sanitizer build, cannot run under a tracer.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + ":detect_leaks=0");
+    process.setProcessEnvironment(environment);
     QStringList arguments = prefix;
     arguments << QStringLiteral(LEDBOARD_FILE_PROGRAM) << QStringLiteral("start") << folder;
     process.start(arguments.takeFirst(), arguments);
     process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::CrashExit,
+    const bool crashed = process.exitStatus() == QProcess::CrashExit;
+    return {crashed && process.exitCode() == SIGKILL, crashed,
             QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)};
 }
 
@@ -410,7 +418,7 @@ void tst_TForm1::unreadableFileLeftAsItWas()
 
     const Run run = startInOtherProcess(
         folder.path(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    QVERIFY(!run.killed);
+    QVERIFY(!run.crashed);
     QCOMPARE(run.lines, output);
     for (auto file = files.begin(); file != files.end(); ++file)
         QCOMPARE(TestFiles::read(folder.filePath(file.key())), file.value());
@@ -468,6 +476,7 @@ void tst_TForm1::firstStartKilledAtEachFileCall()
             const QByteArray settings = TestFiles::read(folder.filePath("tarvsetup.txt"));
             const QByteArray names = TestFiles::read(folder.filePath("isimler.txt"));
             const QString where = QStringLiteral("killed at %1 number %2").arg(call).arg(n);
+            QVERIFY2(killedRun.killed || !killedRun.crashed, qPrintable(where));
             QVERIFY2(!QFile::exists(folder.filePath("tarvsetup.txt")) ||
                          settings == defaultSettings,
                      qPrintable(where));
