@@ -497,8 +497,10 @@ void tst_TForm1::firstStartKilledAtEachFileCall()
 
 void tst_TForm1::hugeNameLine()
 {
+    // Beside a start that shows the very same names, so that only the reading differs.
+    const QByteArray shown = "NAME" + QByteArray(396, 'x');
     QTemporaryDir normal;
-    TestFiles::write(normal.filePath("isimler.txt"), "NAME\r\nSECOND\r\n");
+    TestFiles::write(normal.filePath("isimler.txt"), shown + "\r\nSECOND\r\n");
     QTemporaryDir huge;
     {
         // One name line of 50 MB, written a piece at a time so that the test holds none of it.
@@ -518,16 +520,18 @@ void tst_TForm1::hugeNameLine()
     resetPeakMemory();
     const qint64 hugeStart = startMilliseconds(huge.path());
     const qint64 growth = peakMemoryKilobytes() - normalPeak;
-    qInfo("start-up: %lld ms with a 50 MB name line, %lld ms without; peak memory %+lld kB",
+    qInfo("start-up: %lld ms with a 50 MB name line, %lld ms with its first 400 bytes alone; "
+          "peak memory %+lld kB",
           hugeStart, normalStart, growth);
 
     LinkSettings link;
     TForm1 form(link, huge.path());
-    QCOMPARE(form.rowLabel(0)->text(), "NAME" + QString(396, 'x'));
+    QCOMPARE(form.rowLabel(0)->text(), QString::fromLatin1(shown));
     QCOMPARE(form.rowLabel(1)->text(), QStringLiteral("SECOND"));
-    // Showing the window takes a few milliseconds here, where Qt is already running; the slack
-    // stands for a loaded machine.
-    QVERIFY2(hugeStart <= normalStart * 12 / 10 + 25, qPrintable(QString::number(hugeStart)));
+    // Here, with Qt already running, the window alone comes up in a few milliseconds (the whole
+    // program in some 70 ms); the slack stands for a loaded machine and the sanitizer build. A
+    // name read whole took seconds.
+    QVERIFY2(hugeStart <= normalStart * 12 / 10 + 100, qPrintable(QString::number(hugeStart)));
     QVERIFY2(growth < 4 * 1024, qPrintable(QString::number(growth)));
 }
 
