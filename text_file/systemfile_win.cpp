@@ -3,6 +3,7 @@
 #include "failurecodes.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -120,7 +121,7 @@ int linkCount(const QString &path)
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = GetFileInformationByHandle(file, &information);
+    const bool known = GetFileInformationByHandle(file, &information) != FALSE;
     CloseHandle(file);
     return known ? int(information.nNumberOfLinks) : 0;
 }
