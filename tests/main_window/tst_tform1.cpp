@@ -102,15 +102,16 @@ bool giveToNobody(const QString &path, mode_t mode)
     return ::chown(name.constData(), nobody, nobody) == 0 && ::chmod(name.constData(), mode) == 0;
 }
 
-// The largest resident size since the last resetPeakMemory(), in kB (Linux's VmHWM).
-qint64 peakMemoryKilobytes()
+// A figure of /proc/self/status in kB: VmRSS, the resident size now, or VmHWM, its largest
+// since the last resetPeakMemory().
+qint64 memoryKilobytes(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
 }
@@ -119,6 +120,15 @@ bool resetPeakMemory()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// How far the resident size rose above where it stood while the work ran, in kB.
+template <typename Work> qint64 memoryRise(Work work)
+{
+    resetPeakMemory();
+    const qint64 before = memoryKilobytes("VmRSS");
+    work();
+    return memoryKilobytes("VmHWM") - before;
 }
 
 // Milliseconds from creating the main window to its first showing, the best of a few tries.
@@ -239,6 +249,12 @@ void tst_TForm1::startup_data()
         << "com gec: 1"
         << (QStringList{u"\0\x01\x7F\u00FF\u015F\u20AC"_qs, u"\x1B[31m\u0178\u011E"_qs} +
             repeated("", 8))
+        << QStringList();
+    // A long name keeps its first 400 bytes; a UTF-8 character they cut in two is left out.
+    QTest::newRow("long UTF-8 name")
+        << defaultSettings << QByteArray("A") + QByteArray("\xC4\x9E").repeated(300) + "\nB\n"
+        << "COM NO :com1"
+        << "com gec: 1" << (QStringList{"A" + QString(199, u'Ğ'), "B"} + repeated("", 8))
         << QStringList();
     QTest::newRow("UTF-8 and Turkish names")
         << defaultSettings << QByteArray("GEC\xC4\xB0KME\n\xDDSTANBUL\n") << "COM NO :com1"
@@ -515,11 +531,15 @@ void tst_TForm1::hugeNameLine()
 
     if (!resetPeakMemory())
         QSKIP("the peak memory cannot be reset here");
-    const qint64 normalStart = startMilliseconds(normal.path());
-    const qint64 normalPeak = peakMemoryKilobytes();
-    resetPeakMemory();
-    const qint64 hugeStart = startMilliseconds(huge.path());
-    const qint64 growth = peakMemoryKilobytes() - normalPeak;
+    // The first window of a process sets up what every later one shares (fonts and the like).
+    startMilliseconds(normal.path());
+    qint64 normalStart = 0;
+    qint64 hugeStart = 0;
+    // Windows made and gone leave memory behind (the sanitizer build keeps what is freed), alike
+    // for both starts.
+    const qint64 normalRise = memoryRise([&] { normalStart = startMilliseconds(normal.path()); });
+    const qint64 hugeRise = memoryRise([&] { hugeStart = startMilliseconds(huge.path()); });
+    const qint64 growth = hugeRise - normalRise;
     qInfo("start-up: %lld ms with a 50 MB name line, %lld ms with its first 400 bytes alone; "
           "peak memory %+lld kB",
           hugeStart, normalStart, growth);
