@@ -1,3 +1,5 @@
+#include "adapterports.h"
+#include "failurereport.h"
 #include "ledapplication.h"
 #include "linksettings.h"
 #include "tform1.h"
@@ -14,6 +16,8 @@ int main(int argc, char *argv[])
     // dialog shows later.
     const QString workFolder = QDir::currentPath();
     LinkSettings settings;
+    // Adapters plugged in since the last start get their port numbers before anything shows one.
+    FailureReport::run([] { numberAdapters(); });
 
     TForm1 form1(settings, workFolder);
     TForm2 form2(settings, workFolder);

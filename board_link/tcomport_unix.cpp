@@ -86,7 +86,7 @@ void TComPort::open()
     // queued until the close discards it.
     serial.setReadBufferSize(1);
     if (!serial.open(QIODevice::ReadWrite))
-        throw EComPort(EComPort::openFailed, systemErrorNumber(serial.error()));
+        throw EComPort(EComPort::openFailed, openFailureNumber(device, serial.error()));
 
     // A device without modem lines, such as a pseudo-terminal, refuses to set them; that is no
     // failure of the line.

@@ -77,6 +77,8 @@ protected:
 private:
     void buildMenu();
     void buildRows(QWidget *client);
+    // The caption of row k's label, which also names the row's two fields for screen readers.
+    void setRowName(int k, const QString &name);
 
     LinkSettings &m_settings;
     const QString m_workFolder;

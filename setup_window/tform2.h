@@ -23,6 +23,8 @@ public:
     // The window made active again when this one hides, so that it shows the settings in force.
     void setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }
 
+    // Runs each time the window is shown: adapters plugged in since get their port numbers.
+    void FormShow();
     // Runs each time the window becomes active: the fields show the settings in force.
     void FormActivate();
     // "KABUL": the fields' values are in force from here on, even when the settings file then
@@ -34,8 +36,13 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Tells, below the buttons and in the port field's tooltip, what the number in the field
+    // reaches now.
+    void showPortReach();
+
     LinkSettings &m_settings;
     const QString m_workFolder;
     QWidget *m_mainWindow = nullptr;
@@ -46,4 +53,5 @@ private:
     TSpinEdit *SpinEdit2 = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
+    QLabel *Label3 = nullptr;
 };

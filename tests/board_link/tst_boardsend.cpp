@@ -3,6 +3,7 @@
 #include "ptyboard.h"
 #include "reportcapture.h"
 #include "tcomport.h"
+#include "testfiles.h"
 #include "tform1.h"
 #include "tmaskedit.h"
 
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,12 +92,17 @@ private slots:
     void heldByAnotherProgram();
     void slowReceiver();
     void busyLine();
+
+private:
+    QTemporaryDir m_home;
 };
 
 void tst_BoardSend::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QDir(portsFolder()).removeRecursively();
+    // The ports folder of a private home, never the user's own nor another run's.
+    QVERIFY(m_home.isValid());
+    TestFiles::usePrivateHome(m_home.path());
+    QVERIFY(portsFolder().startsWith(m_home.path()));
     QCOMPARE(expectedBytes().size(), 190);
 }
 
@@ -143,7 +148,7 @@ void tst_BoardSend::failedOpen_data()
     QTest::addColumn<bool>("held");
     QTest::addColumn<QString>("report");
     QTest::newRow("held by another open")
-        << 1 << QString() << true << "Unable to open com port (win error code: 13)";
+        << 1 << QString() << true << "Unable to open com port (win error code: 16)";
     QTest::newRow("missing device")
         << 1 << "/nonexistent/ttyUSB0" << false << "Unable to open com port (win error code: 2)";
     QTest::newRow("port number 0")
@@ -243,7 +248,7 @@ void tst_BoardSend::heldByAnotherProgram()
     ReportCapture reports;
     Window window;
     window.send();
-    QCOMPARE(reports.texts, QStringList{"Unable to open com port (win error code: 13)"});
+    QCOMPARE(reports.texts, QStringList{"Unable to open com port (win error code: 16)"});
     QVERIFY(!window.form->comPort().connected());
     QVERIFY(!board.waitForBytes(1, 50));
 

@@ -170,6 +170,7 @@ private slots:
     void statusLabels_data();
     void statusLabels();
     void menu();
+    void f10ReachesTheMenuBar();
     void layout();
     void focusOrder();
     void setupShownOnce();
@@ -616,6 +617,27 @@ void tst_TForm1::menu()
     QCOMPARE(entries, (QStringList{"AC1=AC", "SAKLA1=SAKLA", "CIKIS1=CIKIS"}));
     QVERIFY(form.findChild<QAction *>("YOLLA1"));
     QVERIFY(form.findChild<QAction *>("SETUP1"));
+}
+
+void tst_TForm1::f10ReachesTheMenuBar()
+{
+    QTemporaryDir folder;
+    LinkSettings link;
+    TForm1 form(link, folder.path());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.MaskEdit(1));
+    QTest::keyClick(form.MaskEdit(1), Qt::Key_F10);
+    auto *file = form.findChild<QMenu *>("dosay1");
+    QTRY_COMPARE(form.menuBar()->activeAction(), file->menuAction());
+    // From there the arrow keys go on as after Alt.
+    QTRY_VERIFY(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Right);
+    QTRY_COMPARE(form.menuBar()->activeAction(), form.findChild<QAction *>("YOLLA1"));
+    QTest::keyClick(form.menuBar(), Qt::Key_Escape);
+    QTRY_VERIFY(!form.menuBar()->activeAction());
+    QVERIFY(form.MaskEdit(1)->model().content() == QByteArray("_______"));
 }
 
 void tst_TForm1::layout()
