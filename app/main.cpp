@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
     TForm1 form1(settings, workFolder);
     TForm2 form2(settings, workFolder);
     form1.setSetupWindow(&form2);
+    form2.setMainWindow(&form1);
     QObject::connect(&form1, &TForm1::closed, &application, &QApplication::quit);
 
     form1.show();

@@ -9,6 +9,7 @@
 #include <QAccessibleWidget>
 #include <QDir>
 #include <QEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -155,6 +156,18 @@ void TForm2::Button1Click()
 void TForm2::Button2Click()
 {
     hide();
+}
+
+void TForm2::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Without a window manager, or with one that keeps the focus from moving, nothing else would
+    // make the main window active, and its status labels would keep the settings of before.
+    // Hidden by the window system (minimised), the window leaves the activation to it.
+    if (m_mainWindow && m_mainWindow->isVisible() && !event->spontaneous()) {
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    }
 }
 
 void TForm2::showPortReach()

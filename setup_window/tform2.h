@@ -20,6 +20,9 @@ public:
     // The settings file is rewritten in workFolder, the folder the program started in.
     TForm2(LinkSettings &settings, const QString &workFolder, QWidget *parent = nullptr);
 
+    // The window made active again when this one hides, so that it shows the settings in force.
+    void setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }
+
     // Runs each time the window is shown: adapters plugged in since get their port numbers.
     void FormShow();
     // Runs each time the window becomes active: the fields show the settings in force.
@@ -32,6 +35,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -41,6 +45,7 @@ private:
 
     LinkSettings &m_settings;
     const QString m_workFolder;
+    QWidget *m_mainWindow = nullptr;
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;

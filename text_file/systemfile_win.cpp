@@ -127,6 +127,15 @@ int sync(int handle)
     return FlushFileBuffers(systemHandle(handle)) ? FailureCode::None : lastFailure();
 }
 
+int rewind(int handle, qint64 count)
+{
+    LARGE_INTEGER distance{};
+    distance.QuadPart = -count;
+    return SetFilePointerEx(systemHandle(handle), distance, nullptr, FILE_CURRENT)
+               ? FailureCode::None
+               : lastFailure();
+}
+
 Kind kindOf(int handle)
 {
     return kindOfHandle(systemHandle(handle));
@@ -150,12 +159,47 @@ Kind kindOfName(const QString &path)
     return kind;
 }
 
+bool nameExists(const QString &path)
+{
+    // A symbolic link answers for itself, even when it leads nowhere.
+    return namesDevice(path) || GetFileAttributesW(wideName(path)) != INVALID_FILE_ATTRIBUTES;
+}
+
+int linkCount(const QString &path)
+{
+    const HANDLE file =
+        CreateFileW(wideName(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information) != FALSE;
+    CloseHandle(file);
+    return known ? int(information.nNumberOfLinks) : 0;
+}
+
+// A file's access on Windows comes from its folder's permissions, which a replacement made there
+// takes on as well.
+bool ownedByOtherUser(const QString &)
+{
+    return false;
+}
+
 int replace(const QString &from, const QString &to)
 {
     if (!MoveFileExW(wideName(from), wideName(to),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return lastFailure();
     return FailureCode::None;
+}
+
+int placeIfAbsent(const QString &from, const QString &to)
+{
+    if (MoveFileExW(wideName(from), wideName(to), MOVEFILE_WRITE_THROUGH))
+        return FailureCode::None;
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? FailureCode::FileExists
+                                                                       : lastFailure();
 }
 
 void remove(const QString &path)

@@ -13,7 +13,8 @@ packages=(
     fonts-dejavu-core qt6-translations-l10n
 )
 # What the tests need besides: the style check, the sanitizer and fuzz build, the package check,
-# the display, the keyboard and the accessibility bus of the end-to-end tests.
+# the display, the keyboard and the accessibility bus of the end-to-end tests, the tracer that
+# kills a start at each file call.
 if [ "${1:-}" = "--for-tests" ]; then
     packages+=(
         clang-format shellcheck
@@ -21,6 +22,7 @@ if [ "${1:-}" = "--for-tests" ]; then
         dpkg-dev file desktop-file-utils libxml2-utils
         xvfb xdotool
         dbus at-spi2-core python3-pyatspi
+        strace
     )
 fi
 

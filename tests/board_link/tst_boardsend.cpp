@@ -91,6 +91,7 @@ private slots:
     void boardGoneMidSend();
     void heldByAnotherProgram();
     void slowReceiver();
+    void busyLine();
 
 private:
     QTemporaryDir m_home;
@@ -306,6 +307,22 @@ void tst_BoardSend::slowReceiver()
     QCOMPARE(reports.texts.size(), 1);
     QVERIFY(board.waitForBytes((sends + 1) * 190, 2000));
     QVERIFY(board.received().endsWith(expectedBytes()));
+    QVERIFY(!window.form->comPort().connected());
+}
+
+void tst_BoardSend::busyLine()
+{
+    // Another writer takes every bit of room on the line for 300 ms: the system then refuses
+    // bytes it had just said it would take. Each is tried again within its 1100 ms.
+    using namespace std::chrono_literals;
+    PtyBoard board;
+    ReportCapture reports;
+    Window window;
+    board.crowdFor(300ms);
+    window.send();
+    QCOMPARE(reports.texts, QStringList());
+    QVERIFY(board.waitForBytes(190, 5000));
+    QCOMPARE(board.received(), expectedBytes());
     QVERIFY(!window.form->comPort().connected());
 }
 

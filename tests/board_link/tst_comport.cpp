@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +47,7 @@ private slots:
     void systemNumbers_data();
     void systemNumbers();
     void lineCarriesEveryByte();
+    void openedForReadingAndWriting();
     void openHeldPort();
     void heldOrForbidden_data();
     void heldOrForbidden();
@@ -200,6 +203,44 @@ void tst_ComPort::lineCarriesEveryByte()
     next.setPort(QStringLiteral("com1"));
     next.open();
     QVERIFY(next.connected());
+}
+
+namespace
+{
+
+// The access modes (O_RDONLY, O_WRONLY, O_RDWR) of this process's open files on the device.
+QMap<QString, int> accessModesOn(const QString &device)
+{
+    QMap<QString, int> modes;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(descriptors.filePath(fd)).symLinkTarget() != device)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : info.readAll().split('\n')) {
+            if (line.startsWith("flags:"))
+                modes.insert(fd, int(line.mid(6).trimmed().toInt(nullptr, 8) & O_ACCMODE));
+        }
+    }
+    return modes;
+}
+
+} // namespace
+
+void tst_ComPort::openedForReadingAndWriting()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    const QMap<QString, int> before = accessModesOn(board.devicePath());
+    TComPort port;
+    port.setPort(QStringLiteral("com1"));
+    port.open();
+    QMap<QString, int> opened = accessModesOn(board.devicePath());
+    for (const QString &fd : before.keys())
+        opened.remove(fd);
+    QCOMPARE(opened.values(), QList<int>{O_RDWR});
 }
 
 void tst_ComPort::openHeldPort()

@@ -1,52 +1,4 @@
-#include "linksettings.h"
-#include "reportcapture.h"
-#include "testfiles.h"
-#include "tform1.h"
-#include "tmaskedit.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
-
-namespace
-{
-
-const QByteArray defaultSettings = "1\r\n1\r\n";
-const QByteArray defaultNames = QByteArray("1\r\n").repeated(10);
-constexpr char noFile[] = "<none>";
-constexpr qsizetype tenMegabytes = qsizetype(10) << 20;
-
-QStringList rowNames(const TForm1 &form)
-{
-    QStringList names;
-    for (int k = 0; k < 10; ++k)
-        names.append(form.rowLabel(k)->text());
-    return names;
-}
-
-// A literal's bytes, NUL bytes included.
-template <size_t size> QByteArray bytes(const char (&literal)[size])
-{
-    return QByteArray(literal, size - 1);
-}
-
-QStringList repeated(const QString &text, int count = 10)
-{
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list.append(text);
-    return list;
-}
-
-} // namespace
+#include "tform1fixture.h"
 
 class tst_TForm1 : public QObject
 {
@@ -57,8 +9,8 @@ private slots:
     void startup();
     void unwritableFolder_data();
     void unwritableFolder();
-    void specialFilesAtStartup_data();
-    void specialFilesAtStartup();
+    void firstStartOnFullDisk();
+    void hugeNameLine();
     void rowNamesShownAsPlainText();
     void statusLabels_data();
     void statusLabels();
@@ -144,6 +96,12 @@ void tst_TForm1::startup_data()
         << (QStringList{u"\0\x01\x7F\u00FF\u015F\u20AC"_qs, u"\x1B[31m\u0178\u011E"_qs} +
             repeated("", 8))
         << QStringList();
+    // A long name keeps its first 400 bytes; a UTF-8 character they cut in two is left out.
+    QTest::newRow("long UTF-8 name")
+        << defaultSettings << QByteArray("A") + QByteArray("\xC4\x9E").repeated(300) + "\nB\n"
+        << "COM NO :com1"
+        << "com gec: 1" << (QStringList{"A" + QString(199, u'Ğ'), "B"} + repeated("", 8))
+        << QStringList();
     QTest::newRow("UTF-8 and Turkish names")
         << defaultSettings << QByteArray("GEC\xC4\xB0KME\n\xDDSTANBUL\n") << "COM NO :com1"
         << "com gec: 1" << (QStringList{u"GECİKME"_qs, u"İSTANBUL"_qs} + repeated("", 8))
@@ -216,67 +174,80 @@ void tst_TForm1::unwritableFolder()
     QCOMPARE(created, withSettings ? QStringList{"tarvsetup.txt"} : QStringList());
 }
 
-void tst_TForm1::specialFilesAtStartup_data()
+void tst_TForm1::firstStartOnFullDisk()
 {
-    QTest::addColumn<QString>("settingsNode");
-    QTest::addColumn<QString>("namesNode");
-    QTest::addColumn<QString>("label1");
-    QTest::addColumn<QStringList>("rows");
+    QTemporaryDir disk;
+    if (!TestFiles::mountSmallDisk(disk.path(), 64))
+        QSKIP("mounting a small file system needs root");
+    TestFiles::fillDisk(disk.path());
+    ReportCapture capture;
+    QStringList left;
+    {
+        LinkSettings link;
+        TForm1 form(link, disk.path());
+        form.FormActivate();
+        QCOMPARE(label(form, "Label1")->text(), QStringLiteral("COM NO :com0"));
+        left = QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    // Once there is room, the next start creates both files whole.
+    QFile::remove(QDir(disk.path()).filePath(QStringLiteral("filler")));
+    LinkSettings link;
+    TForm1 form(link, disk.path());
+    const QByteArray settings = TestFiles::read(QDir(disk.path()).filePath("tarvsetup.txt"));
+    const QByteArray names = TestFiles::read(QDir(disk.path()).filePath("isimler.txt"));
+    TestFiles::unmount(disk.path());
 
-    // Neither read nor created: as in a folder that may not be written.
-    QTest::newRow("settings file is a folder")
-        << "folder" << QString() << "COM NO :com0" << repeated("Label4");
-    QTest::newRow("settings file is a FIFO")
-        << "fifo" << QString() << "COM NO :com0" << repeated("Label4");
-    QTest::newRow("names file is a FIFO") << QString() << "fifo"
-                                          << "COM NO :com1" << repeated("");
-    QTest::newRow("names file is /dev/zero") << QString() << "zero"
-                                             << "COM NO :com1" << repeated("");
+    QCOMPARE(capture.texts, QStringList{"I/O error 103."});
+    QCOMPARE(left, QStringList{"filler"});
+    QCOMPARE(rowNames(form), repeated("1"));
+    QCOMPARE(settings, defaultSettings);
+    QCOMPARE(names, defaultNames);
 }
 
-void tst_TForm1::specialFilesAtStartup()
+void tst_TForm1::hugeNameLine()
 {
-    QFETCH(QString, settingsNode);
-    QFETCH(QString, namesNode);
-    QFETCH(QString, label1);
-    QFETCH(QStringList, rows);
-
-    const QStringList special{"fifo", "zero"};
-    if ((special.contains(settingsNode) || special.contains(namesNode)) &&
-        !TestFiles::specialFilesPossible())
-        QSKIP("no FIFOs or links to devices on this system");
-    QTemporaryDir folder;
-    const auto make = [&](const QString &name, const QString &node) {
-        const QString path = folder.filePath(name);
-        if (node == "folder")
-            QDir(folder.path()).mkdir(name);
-        else if (node == "fifo")
-            TestFiles::makeFifo(path);
-        else if (node == "zero")
-            TestFiles::linkToEndlessDevice(path);
-        else
-            TestFiles::write(path, name == "tarvsetup.txt" ? defaultSettings : defaultNames);
-        return path;
-    };
-    const QFileInfo settings(make(QStringLiteral("tarvsetup.txt"), settingsNode));
-    const QFileInfo names(make(QStringLiteral("isimler.txt"), namesNode));
-    const QFileInfo before[] = {settings, names};
-
-    ReportCapture capture;
-    LinkSettings link;
-    TForm1 form(link, folder.path());
-    form.FormActivate();
-    QCOMPARE(capture.texts, QStringList{"I/O error 103."});
-    QCOMPARE(label(form, "Label1")->text(), label1);
-    QCOMPARE(rowNames(form), rows);
-    // Each stays what it was.
-    for (QFileInfo info : before) {
-        const bool wasFile = info.isFile();
-        const bool wasLink = info.isSymLink();
-        info.refresh();
-        QCOMPARE(info.isFile(), wasFile);
-        QCOMPARE(info.isSymLink(), wasLink);
+    // Beside a start that shows the very same names, so that only the reading differs.
+    const QByteArray shown = "NAME" + QByteArray(396, 'x');
+    QTemporaryDir normal;
+    TestFiles::write(normal.filePath("isimler.txt"), shown + "\r\nSECOND\r\n");
+    QTemporaryDir huge;
+    {
+        // One name line of 50 MB, written a piece at a time so that the test holds none of it.
+        QFile file(huge.filePath("isimler.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("NAME");
+        const QByteArray piece(1 << 20, 'x');
+        for (int i = 0; i < 50; ++i)
+            file.write(piece);
+        file.write("\r\nSECOND\r\n");
     }
+
+    if (!resetPeakMemory())
+        QSKIP("the peak memory cannot be reset here");
+    // The first window of a process sets up what every later one shares (fonts and the like).
+    startMilliseconds(normal.path());
+    qint64 normalStart = 0;
+    qint64 hugeStart = 0;
+    // Windows made and gone leave memory behind (the sanitizer build keeps what is freed), alike
+    // for both starts.
+    const qint64 normalRise = memoryRise([&] { normalStart = startMilliseconds(normal.path()); });
+    const qint64 hugeRise = memoryRise([&] { hugeStart = startMilliseconds(huge.path()); });
+    const qint64 growth = hugeRise - normalRise;
+    qInfo("start-up: %lld ms with a 50 MB name line, %lld ms with its first 400 bytes alone; "
+          "peak memory %+lld kB",
+          hugeStart, normalStart, growth);
+
+    LinkSettings link;
+    TForm1 form(link, huge.path());
+    QCOMPARE(form.rowLabel(0)->text(), QString::fromLatin1(shown));
+    QCOMPARE(form.rowLabel(1)->text(), QStringLiteral("SECOND"));
+    // Here, with Qt already running, the window alone comes up in a few milliseconds (the whole
+    // program in some 70 ms); the slack stands for a loaded machine and the sanitizer build. A
+    // name read whole took seconds. Wine's file calls are slower than either system's own, so
+    // the time is judged only where the program runs natively.
+    if (!TestFiles::underWine())
+        QVERIFY2(hugeStart <= normalStart * 12 / 10 + 100, qPrintable(QString::number(hugeStart)));
+    QVERIFY2(growth < 4 * 1024, qPrintable(QString::number(growth)));
 }
 
 void tst_TForm1::rowNamesShownAsPlainText()

@@ -74,6 +74,7 @@ struct Program {
     explicit Program(const QString &folder) : form1(link, folder), form2(link, folder)
     {
         form1.setSetupWindow(&form2);
+        form2.setMainWindow(&form1);
     }
     void setup() { form1.findChild<QAction *>(QStringLiteral("SETUP1"))->trigger(); }
 
@@ -103,6 +104,8 @@ private slots:
     void refilledOnActivation_data();
     void refilledOnActivation();
     void titleBarCloseHides();
+    void mainWindowActiveAfterHiding_data();
+    void mainWindowActiveAfterHiding();
     void writesIntoWorkFolder();
     void fileMayNotBeWritten_data();
     void fileMayNotBeWritten();
@@ -307,7 +310,7 @@ void tst_TForm2::acceptAndCancelFromFile()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
              (QStringList{"isimler.txt", "tarvsetup.txt"}));
 
-    // The window manager makes the main window active again once the setup window hides.
+    // The main window is made active again once the setup window hides.
     QVERIFY(activate(program.form1));
     QCOMPARE(label(program.form1, "Label1")->text(), QStringLiteral("COM NO :com20"));
     QCOMPARE(label(program.form1, "Label2")->text(), QStringLiteral("com gec: 1"));
@@ -436,6 +439,40 @@ void tst_TForm2::titleBarCloseHides()
     QCOMPARE(spin(form, "SpinEdit2")->text(), QStringLiteral("4"));
 }
 
+void tst_TForm2::mainWindowActiveAfterHiding_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("label1");
+    QTest::newRow("KABUL") << "Button1"
+                           << "COM NO :com4";
+    QTest::newRow("RED") << "Button2"
+                         << "COM NO :com3";
+    QTest::newRow("title-bar close") << QString() << "COM NO :com3";
+}
+
+void tst_TForm2::mainWindowActiveAfterHiding()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, label1);
+    // Offscreen there is no window manager to pass the activation on: the setup window does.
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.link = {3, 4};
+    QVERIFY(activate(program.form1));
+    program.setup();
+    QVERIFY(QTest::qWaitForWindowActive(&program.form2));
+    QTest::mouseClick(spin(program.form2, "SpinEdit1")->upButton(), Qt::LeftButton);
+    QCOMPARE(label(program.form1, "Label1")->text(), QStringLiteral("COM NO :com3"));
+    if (how.isEmpty())
+        QVERIFY(program.form2.close());
+    else
+        QTest::mouseClick(button(program.form2, how.toLatin1().constData()), Qt::LeftButton);
+    QVERIFY(!program.form2.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&program.form1));
+    QCOMPARE(label(program.form1, "Label1")->text(), label1);
+    QCOMPARE(label(program.form1, "Label2")->text(), QStringLiteral("com gec: 4"));
+}
+
 void tst_TForm2::writesIntoWorkFolder()
 {
     QTemporaryDir folder;
@@ -454,16 +491,21 @@ void tst_TForm2::writesIntoWorkFolder()
 void tst_TForm2::fileMayNotBeWritten_data()
 {
     QTest::addColumn<bool>("folderLocked");
-    QTest::newRow("settings file") << false;
-    QTest::newRow("its folder") << true;
+    QTest::addColumn<bool>("withFile");
+    QTest::newRow("settings file") << false << true;
+    QTest::newRow("its folder, no settings file yet") << true << false;
+    // A file that may be written is rewritten in place.
+    QTest::newRow("its folder, the settings file may be written") << true << true;
 }
 
 void tst_TForm2::fileMayNotBeWritten()
 {
     QFETCH(bool, folderLocked);
+    QFETCH(bool, withFile);
     QTemporaryDir folder;
     const QString path = folder.filePath(settingsName);
-    TestFiles::write(path, "3\r\n4\r\n");
+    if (withFile)
+        TestFiles::write(path, "3\r\n4\r\n");
     const QString locked = folderLocked ? folder.path() : path;
     if (!TestFiles::makeUnwritable(locked))
         QSKIP("cannot make a file unwritable here");
@@ -474,13 +516,19 @@ void tst_TForm2::fileMayNotBeWritten()
 
     ReportCapture capture;
     QTest::mouseClick(button(form, "Button1"), Qt::LeftButton);
-    const QStringList left = QDir(folder.path()).entryList(QDir::Files);
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     TestFiles::makeWritable(locked);
+    QCOMPARE(link, (LinkSettings{3, 5}));
+    QCOMPARE(left, withFile ? QStringList{settingsName} : QStringList());
+    if (folderLocked && withFile) {
+        QCOMPARE(capture.texts, QStringList());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(TestFiles::read(path), QByteArray("3\r\n5\r\n"));
+        return;
+    }
     QCOMPARE(capture.texts, QStringList{"File access denied."});
     QVERIFY(form.isVisible());
-    QCOMPARE(link, (LinkSettings{3, 5}));
-    QCOMPARE(TestFiles::read(path), QByteArray("3\r\n4\r\n"));
-    QCOMPARE(left, QStringList{settingsName});
+    QCOMPARE(TestFiles::read(path), withFile ? QByteArray("3\r\n4\r\n") : QByteArray());
 
     // Nothing is held open: once the file may be written, "KABUL" succeeds.
     QTest::mouseClick(button(form, "Button1"), Qt::LeftButton);

@@ -19,6 +19,8 @@ private slots:
     void lineRule_data();
     void lineRule();
     void keepLastOfLongLine();
+    void keepFirstOfLongLine_data();
+    void keepFirstOfLongLine();
     void integerRule_data();
     void integerRule();
     void integerToken_data();
@@ -31,7 +33,9 @@ private slots:
     void openFailureCodes();
     void replacingKeepsOldFileUntilClose();
     void replacingDiscardedOnRelease();
-    void replacingAfterKilledSave();
+    void replacingBesideOtherFiles_data();
+    void replacingBesideOtherFiles();
+    void createIfAbsentOnFullDisk();
     void replacingFullDiskLeavesOldFile();
     void replacingUnwritableTarget();
 
@@ -94,6 +98,37 @@ void tst_TextFile::keepLastOfLongLine()
     QCOMPARE(file.readLine(7), QByteArray("1234567"));
     file.skipLine();
     QCOMPARE(file.readLine(7), QByteArray("next"));
+}
+
+void tst_TextFile::keepFirstOfLongLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    const QByteArray longLine = "1234567" + QByteArray(300000, 'x');
+    QTest::newRow("long line, then another") << longLine + "\r\nnext\r\n"
+                                             << QList<QByteArray>{"1234", "next", ""};
+    QTest::newRow("long line to the end") << longLine << QList<QByteArray>{"1234", ""};
+    QTest::newRow("0x1A far into a long line") << longLine + "\x1A"
+                                                             "after\n"
+                                               << QList<QByteArray>{"1234", ""};
+    QTest::newRow("CRs are not counted")
+        << QByteArray("1\r2\r3\r4\r5\n6") << QList<QByteArray>{"1234", "6"};
+    QTest::newRow("short lines whole")
+        << QByteArray("ab\n\ncd") << QList<QByteArray>{"ab", "", "cd"};
+}
+
+void tst_TextFile::keepFirstOfLongLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, lines);
+    TextFile file;
+    file.openForReading(fileWith(bytes));
+    for (const QByteArray &expected : lines) {
+        QCOMPARE(file.readLineStart(4), expected);
+        file.skipLine();
+    }
+    file.close();
+    QCOMPARE(file.failureCode(), 0);
 }
 
 void tst_TextFile::integerRule_data()
@@ -311,18 +346,60 @@ void tst_TextFile::replacingDiscardedOnRelease()
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"input.txt"});
 }
 
-void tst_TextFile::replacingAfterKilledSave()
+void tst_TextFile::replacingBesideOtherFiles_data()
 {
-    // A save that was killed before its end leaves its unfinished replacement behind.
+    QTest::addColumn<QString>("neighbour");
+    QTest::addColumn<bool>("isFolder");
+    // What a killed save leaves behind, and the user's own files whatever their names.
+    QTest::newRow("temporary of a killed save") << ".ledsave-abcd1234" << false;
+    QTest::newRow("a file named like a temporary") << "input.txt.ledtmp" << false;
+    QTest::newRow("a folder named like a temporary") << "input.txt.ledtmp" << true;
+}
+
+void tst_TextFile::replacingBesideOtherFiles()
+{
+    QFETCH(QString, neighbour);
+    QFETCH(bool, isFolder);
     const QString path = fileWith("old\r\n");
-    TestFiles::write(path + QStringLiteral(".ledtmp"), QByteArray(300, '9'));
+    const QString other = m_folder->filePath(neighbour);
+    if (isFolder)
+        QVERIFY(QDir(m_folder->path()).mkdir(neighbour));
+    else
+        TestFiles::write(other, QByteArray(300, '9'));
     TextFile file;
     file.createReplacing(path);
     file.writeLine("new");
     file.close();
     QCOMPARE(file.failureCode(), 0);
     QCOMPARE(TestFiles::read(path), QByteArray("new\r\n"));
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"input.txt"});
+    QCOMPARE(QFileInfo(other).isDir(), isFolder);
+    if (!isFolder)
+        QCOMPARE(TestFiles::read(other), QByteArray(300, '9'));
+    QStringList left =
+        QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    QStringList expected{neighbour, "input.txt"};
+    expected.sort();
+    QCOMPARE(left, expected);
+}
+
+void tst_TextFile::createIfAbsentOnFullDisk()
+{
+    QTemporaryDir mountPoint;
+    if (!TestFiles::mountSmallDisk(mountPoint.path(), 64))
+        QSKIP("mounting a small file system needs root");
+    TestFiles::fillDisk(mountPoint.path());
+    const QString path = mountPoint.filePath(QStringLiteral("new.txt"));
+    TextFile file;
+    file.createIfAbsent(path);
+    file.writeLine("1");
+    file.close();
+    const int code = file.takeFailure();
+    const QStringList left =
+        QDir(mountPoint.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    TestFiles::unmount(mountPoint.path());
+    QCOMPARE(code, 112);
+    QCOMPARE(left, QStringList{"filler"});
 }
 
 void tst_TextFile::replacingFullDiskLeavesOldFile()

@@ -25,6 +25,8 @@ private slots:
     void errnoCodes();
     void writeBufferFailsAtFullBuffer_data();
     void writeBufferFailsAtFullBuffer();
+    void createIfAbsent_data();
+    void createIfAbsent();
     void replacingThroughSymbolicLink();
     void specialFiles_data();
     void specialFiles();
@@ -54,6 +56,7 @@ void tst_TextFileUnix::errnoCodes_data()
     QTest::newRow("ENOSPC") << ENOSPC << 112;
     // Linux numbers EIO 5, which would read "File access denied".
     QTest::newRow("EIO") << EIO << 1117;
+    QTest::newRow("EEXIST") << EEXIST << 80;
     QTest::newRow("ELOOP keeps its number") << ELOOP << ELOOP;
 }
 
@@ -93,6 +96,70 @@ void tst_TextFileUnix::writeBufferFailsAtFullBuffer()
     QCOMPARE(failedAt, failingLine);
     if (failingLine == 0)
         QCOMPARE(file.failureCode(), 112);
+}
+
+void tst_TextFileUnix::createIfAbsent_data()
+{
+    QTest::addColumn<QString>("present"); // what has the name before
+    QTest::addColumn<int>("openCode");
+    QTest::addColumn<bool>("created");
+
+    QTest::newRow("nothing") << QString() << 0 << true;
+    QTest::newRow("a file") << "file" << 5 << false;
+    QTest::newRow("a link to nothing") << "dangling link" << 5 << false;
+    QTest::newRow("a FIFO") << "fifo" << 5 << false;
+    QTest::newRow("a folder") << "folder" << 5 << false;
+    // Made by another program while this one wrote: that file is kept, and that is no failure.
+    QTest::newRow("a file made meanwhile") << "file made meanwhile" << 0 << false;
+}
+
+void tst_TextFileUnix::createIfAbsent()
+{
+    QFETCH(QString, present);
+    QFETCH(int, openCode);
+    QFETCH(bool, created);
+    const QString path = m_folder->filePath(QStringLiteral("new.txt"));
+    const QByteArray name = QFile::encodeName(path);
+    if (present == "file")
+        TestFiles::write(path, "theirs\r\n");
+    else if (present == "dangling link")
+        QVERIFY(QFile::link(m_folder->filePath(QStringLiteral("nowhere")), path));
+    else if (present == "fifo")
+        QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+    else if (present == "folder")
+        QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("new.txt")));
+    struct stat before {
+    };
+    const bool existed = ::lstat(name.constData(), &before) == 0;
+
+    TextFile file;
+    file.createIfAbsent(path);
+    QCOMPARE(file.takeFailure(), openCode);
+    file.writeLine(QByteArray(200, '1'));
+    // Nothing has the name until the file is complete.
+    if (!existed)
+        QVERIFY(!QFileInfo::exists(path));
+    if (present == "file made meanwhile")
+        TestFiles::write(path, "theirs\r\n");
+    file.takeFailure();
+    file.close();
+    QCOMPARE(file.takeFailure(), openCode ? 103 : 0);
+
+    struct stat after {
+    };
+    QCOMPARE(::lstat(name.constData(), &after) == 0, true);
+    if (created) {
+        QCOMPARE(TestFiles::read(path), QByteArray(200, '1') + "\r\n");
+    } else {
+        if (existed)
+            QCOMPARE(after.st_ino, before.st_ino);
+        if (present.contains("file"))
+            QCOMPARE(TestFiles::read(path), QByteArray("theirs\r\n"));
+    }
+    const QStringList left =
+        QDir(m_folder->path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QCOMPARE(left, QStringList{"new.txt"});
 }
 
 void tst_TextFileUnix::replacingThroughSymbolicLink()

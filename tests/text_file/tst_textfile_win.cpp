@@ -88,8 +88,13 @@ void tst_TextFileWindows::openFileIsSharedForReadingOnly()
     else
         file.createReplacing(board);
     QCOMPARE(file.takeFailure(), 0);
-    // A replacement is written to its temporary file, which is the one held.
-    const QString held = operation == "replace" ? board + QStringLiteral(".ledtmp") : board;
+    // A replacement is written to a temporary file beside it, which is the one held.
+    QString held = board;
+    if (operation == "replace") {
+        const QStringList beside = QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(beside.size(), 2);
+        held = m_folder->filePath(beside.value(beside.value(0) == "board.led" ? 1 : 0));
+    }
     QVERIFY(othersCanOpen(held, GENERIC_READ));
     QVERIFY(!othersCanOpen(held, GENERIC_WRITE));
     QCOMPARE(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
