@@ -63,7 +63,12 @@ struct Window {
         for (int i = 1; i <= 20; ++i)
             form->MaskEdit(i)->assign(assigned[i - 1]);
     }
-    void send() { form->findChild<QAction *>(QStringLiteral("YOLLA1"))->trigger(); }
+    // Chooses "YOLLA" and lets the event loop run until the send has ended.
+    void send()
+    {
+        form->findChild<QAction *>(QStringLiteral("YOLLA1"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!form->sending(), 60'000);
+    }
     QString label(const char *name) const
     {
         return form->findChild<QLabel *>(QLatin1String(name))->text();
