@@ -17,7 +17,7 @@ if [ "${1:-}" = "--for-tests" ]; then
         clang-format shellcheck
         clang libclang-rt-14-dev
         dpkg-dev file desktop-file-utils libxml2-utils
-        xvfb xdotool
+        xvfb xdotool x11-apps x11-utils libxcb1-dev
     )
 fi
 
