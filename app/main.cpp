@@ -1,3 +1,5 @@
+#include "adapterports.h"
+#include "failurereport.h"
 #include "ledapplication.h"
 #include "linksettings.h"
 #include "tform1.h"
@@ -14,10 +16,13 @@ int main(int argc, char *argv[])
     // dialog shows later.
     const QString workFolder = QDir::currentPath();
     LinkSettings settings;
+    // Adapters plugged in since the last start get their port numbers before anything shows one.
+    FailureReport::run([] { numberAdapters(); });
 
     TForm1 form1(settings, workFolder);
     TForm2 form2(settings, workFolder);
     form1.setSetupWindow(&form2);
+    form2.setMainWindow(&form1);
     QObject::connect(&form1, &TForm1::closed, &application, &QApplication::quit);
 
     form1.show();

@@ -14,7 +14,9 @@
 #include <mutex>
 #include <thread>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -130,8 +132,12 @@ void TComPort::open()
     serial.setParity(QSerialPort::NoParity);
     serial.setStopBits(QSerialPort::OneStop);
     serial.setFlowControl(QSerialPort::NoFlowControl);
-    if (!serial.open(QIODevice::WriteOnly))
-        throw EComPort(EComPort::openFailed, systemErrorNumber(serial.error()));
+    // For reading and writing, as a serial port is opened, though nothing is ever read: Qt takes
+    // in at most one byte, should the event loop run while the port is open, and keeps the rest
+    // queued until the close discards it.
+    serial.setReadBufferSize(1);
+    if (!serial.open(QIODevice::ReadWrite))
+        throw EComPort(EComPort::openFailed, openFailureNumber(device, serial.error()));
 
     // A device without modem lines, such as a pseudo-terminal, refuses to set them; that is no
     // failure of the line.
@@ -154,13 +160,23 @@ qint32 TComPort::write(const char *buffer, qint32 count)
         return 0;
     QSerialPort &serial = m_device->serial;
     const QDeadlineTimer deadline = writeDeadline(count);
-    serial.write(buffer, count);
-    // Waiting here runs no event loop: the window takes no input while the bytes go out.
-    while (serial.bytesToWrite() > 0) {
-        if (serial.waitForBytesWritten(int(deadline.remainingTime())))
+    // Written to the device itself, so that a refusal is told apart from a failure: a line that
+    // another writer has just filled refuses with EAGAIN even where poll said there was room,
+    // and the bytes are tried again until their time is up. Waiting here runs no event loop:
+    // the window takes no input while the bytes go out.
+    qint32 written = 0;
+    while (written < count) {
+        const ssize_t n = ::write(serial.handle(), buffer + written, size_t(count - written));
+        if (n > 0) {
+            written += qint32(n);
             continue;
-        const bool late = deadline.hasExpired() || serial.error() == QSerialPort::TimeoutError;
-        failWrite(serial, systemErrorNumber(late ? QSerialPort::TimeoutError : serial.error()));
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            failWrite(serial, errno);
+        if (deadline.hasExpired())
+            failWrite(serial, systemErrorNumber(QSerialPort::TimeoutError));
+        pollfd watch{serial.handle(), POLLOUT, 0};
+        ::poll(&watch, 1, int(deadline.remainingTime()));
     }
     return count;
 }

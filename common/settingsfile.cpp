@@ -16,7 +16,8 @@ void loadSettingsFile(const QString &path, LinkSettings &settings)
     TextFile file;
     file.openForReading(path);
     if (file.takeFailure() != 0) {
-        file.create(path);
+        // Only where no file has the name: one that cannot be read is the user's all the same.
+        file.createIfAbsent(path);
         file.writeLine("1");
         file.writeLine("1");
         file.close();

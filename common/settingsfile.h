@@ -6,7 +6,9 @@
 
 inline const QString settingsFileName = QStringLiteral("tarvsetup.txt");
 
-// Reads the link settings at start-up, creating the file as "1" and "1" when it cannot be opened.
+// Reads the link settings at start-up, creating the file as "1" and "1" when there is none. The new
+// file takes the name only once complete, and a file that is there but cannot be read is left as
+// it is.
 // The settings are set before the file's failures are tested, so a failure (IoFailure) still
 // leaves them as read.
 void loadSettingsFile(const QString &path, LinkSettings &settings);

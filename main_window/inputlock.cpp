@@ -62,11 +62,17 @@ void InputLock::release()
 
 bool InputLock::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!isInput(event->type()) || !watched->isWidgetType())
+    if (!isInput(event->type()))
         return false;
+    // Shortcuts are told to the objects that hold them, not to widgets.
+    if (!watched->isWidgetType())
+        return event->type() == QEvent::Shortcut;
     const auto *widget = static_cast<QWidget *>(watched);
     if (m_through && widget->window() == m_through)
         return false;
+    // Taken as the focus widget's own key, a key starts no shortcut; the key then comes here.
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
         emit escapePressed();

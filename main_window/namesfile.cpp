@@ -11,14 +11,15 @@ void loadNamesFile(const QString &path,
     TextFile file;
     file.openForReading(path);
     if (file.takeFailure() != 0) {
-        file.create(path);
+        // Only where no file has the name: one that cannot be read is the user's all the same.
+        file.createIfAbsent(path);
         for (int row = 0; row < BoardShape::rows; ++row)
             file.writeLine("1");
         file.close();
         file.openForReading(path);
     }
     for (int row = 0; row < BoardShape::rows; ++row) {
-        setName(row, file.readLine());
+        setName(row, file.readLineStart(shownNameLength));
         file.skipLine();
     }
     file.close();

@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "adapterports.h"
 #include "boardfile.h"
 #include "boardsend.h"
 #include "failurereport.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 namespace
 {
@@ -27,6 +29,19 @@ constexpr int rowPitch = 32;
 constexpr int firstFieldLeft = 112;
 constexpr int fieldPitch = 80;
 constexpr QSize fieldSize{65, 23};
+
+// What a screen reader says for a value field: its row's name and which of the row's values it
+// is, left or right of two.
+QString spokenFieldName(const QString &rowName, int value)
+{
+    QString which = QStringLiteral("%1. değer").arg(value + 1);
+    if (BoardShape::valuesPerRow == 1)
+        which = QStringLiteral("değer");
+    else if (BoardShape::valuesPerRow == 2)
+        which = value == 0 ? QStringLiteral("sol değer") : QStringLiteral("sağ değer");
+    const QString name = rowName.simplified();
+    return name.isEmpty() ? which : name + QLatin1Char(' ') + which;
+}
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at)
 {
@@ -110,6 +125,12 @@ void TForm1::buildMenu()
                         &TForm1::YOLLA1Click);
     SETUP1 = addCommand(menuBar(), QStringLiteral("SETUP1"), QStringLiteral("SETUP"),
                         &TForm1::SETUP1Click);
+
+    // F10 reaches the menu bar as on other desktops; it names no command.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setObjectName(QStringLiteral("menuKey"));
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(dosay1->menuAction()); });
 }
 
 void TForm1::buildRows(QWidget *client)
@@ -132,7 +153,19 @@ void TForm1::buildRows(QWidget *client)
                 QRect({firstFieldLeft + fieldPitch * value, 24 + rowPitch * k}, fieldSize));
             m_fields[size_t(index)] = field;
         }
+        setRowName(k, label->text());
     }
+}
+
+void TForm1::setRowName(int k, const QString &name)
+{
+    QLabel *label = rowLabel(k);
+    label->setText(name);
+    label->adjustSize();
+    // The labels are not the fields' buddies: a row name with "&" would become an accelerator.
+    for (int value = 0; value < BoardShape::valuesPerRow; ++value)
+        m_fields[size_t(BoardShape::valueIndex(k, value))]->setAccessibleName(
+            spokenFieldName(name, value));
 }
 
 void TForm1::FormCreate()
@@ -141,15 +174,16 @@ void TForm1::FormCreate()
     loadSettingsFile(folder.filePath(settingsFileName), m_settings);
     refreshStatusLabels();
     loadNamesFile(folder.filePath(namesFileName), [this](int row, const QByteArray &name) {
-        QLabel *label = rowLabel(row);
-        label->setText(decodeRowName(name));
-        label->adjustSize();
+        setRowName(row, decodeRowName(name));
     });
 }
 
 void TForm1::FormActivate()
 {
     refreshStatusLabels();
+    // Asking the system what the number reaches takes a moment: here, not in the refresh a send
+    // makes after opening the port.
+    Label1->setToolTip(portReach(m_settings.portNumber));
 }
 
 void TForm1::refreshStatusLabels()

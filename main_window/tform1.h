@@ -90,6 +90,8 @@ protected:
 private:
     void buildMenu();
     void buildRows(QWidget *client);
+    // The caption of row k's label, which also names the row's two fields for screen readers.
+    void setRowName(int k, const QString &name);
     void sendOver(std::exception_ptr failure);
     void endBusy();
 

@@ -1,9 +1,12 @@
 #include "tmaskedit.h"
 
+#include "fieldcolours.h"
 #include "legacyfont.h"
 #include "refusalbeep.h"
+#include "tmaskeditaccessible.h"
 #include "windows1254.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -68,17 +72,73 @@ TMaskEdit::TMaskEdit(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setCursor(Qt::IBeamCursor);
     setFont(legacyFont(QStringLiteral("Fixedsys"), 20));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, Qt::red);
-    setPalette(colours);
+    applyColours();
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    static const bool accessible = [] {
+        QAccessible::installFactory(TMaskEditAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+}
+
+void TMaskEdit::applyColours()
+{
+    const QColor digits = Qt::red;
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, digits);
+    colours.setColor(
+        QPalette::Base,
+        valueFieldBackground(QApplication::palette(this).color(QPalette::Base), digits));
+    setPalette(colours);
+}
+
+void TMaskEdit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyColours();
+    QWidget::changeEvent(event);
+}
+
+void TMaskEdit::refresh()
+{
+    update();
+    const QByteArray text = m_model.valueText();
+    const int start = m_model.selectionStart();
+    const int length = m_model.selectionLength();
+    const bool textChanged = text != m_announcedText;
+    const bool selectionChanged = start != m_announcedStart || length != m_announcedLength;
+    const QByteArray before = std::exchange(m_announcedText, text);
+    m_announcedStart = start;
+    m_announcedLength = length;
+    if (!QAccessible::isActive())
+        return;
+    if (textChanged) {
+        QAccessibleTextUpdateEvent changed(this, 0, fromWindows1254(before), fromWindows1254(text));
+        QAccessible::updateAccessibility(&changed);
+    }
+    if (selectionChanged && length > 1) {
+        QAccessibleTextSelectionEvent selected(this, start, start + length);
+        selected.setCursorPosition(accessibleCaret(m_model));
+        QAccessible::updateAccessibility(&selected);
+    } else if (selectionChanged) {
+        QAccessibleTextCursorEvent moved(this, accessibleCaret(m_model));
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
+void TMaskEdit::selectPositions(int startBoundary, int endBoundary)
+{
+    m_model.click(startBoundary);
+    if (endBoundary != startBoundary)
+        m_model.dragTo(endBoundary);
+    refresh();
 }
 
 void TMaskEdit::assign(QByteArrayView text)
 {
     m_model.assign(text);
-    update();
+    refresh();
 }
 
 QRect TMaskEdit::cellRect(int index) const
@@ -111,13 +171,13 @@ void TMaskEdit::cut()
 {
     copy();
     m_model.cut();
-    update();
+    refresh();
 }
 
 void TMaskEdit::paste()
 {
     m_model.paste(fieldBytes(QApplication::clipboard()->text(), MaskEditModel::positions));
-    update();
+    refresh();
 }
 
 void TMaskEdit::typeText(const QString &text)
@@ -157,7 +217,7 @@ void TMaskEdit::keyPressEvent(QKeyEvent *event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool command = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!command && applyKey(event->key(), modifiers & Qt::ShiftModifier)) {
-        update();
+        refresh();
         return;
     }
     // Windows reports AltGr as Ctrl+Alt; what it types is still a character.
@@ -167,7 +227,7 @@ void TMaskEdit::keyPressEvent(QKeyEvent *event)
         !text.isEmpty() && text.at(0) >= QChar(0x20) && text.at(0) != QChar(0x7f);
     if (printable && (!command || altGr)) {
         typeText(text);
-        update();
+        refresh();
         return;
     }
     event->ignore();
@@ -219,7 +279,7 @@ void TMaskEdit::mousePressEvent(QMouseEvent *event)
     // A right press leaves the selection for the context menu.
     if (event->button() == Qt::LeftButton) {
         m_model.click(boundaryAt(event->position().x()));
-        update();
+        refresh();
     }
 }
 
@@ -227,7 +287,7 @@ void TMaskEdit::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton) {
         m_model.dragTo(boundaryAt(event->position().x()));
-        update();
+        refresh();
     }
 }
 
@@ -244,14 +304,14 @@ void TMaskEdit::focusInEvent(QFocusEvent *event)
             m_model.enterByKeyboard();
     }
     QWidget::focusInEvent(event);
-    update();
+    refresh();
 }
 
 void TMaskEdit::focusOutEvent(QFocusEvent *event)
 {
     m_focusAwayBriefly = isBriefAbsence(event->reason());
     QWidget::focusOutEvent(event);
-    update();
+    refresh();
 }
 
 void TMaskEdit::contextMenuEvent(QContextMenuEvent *event)

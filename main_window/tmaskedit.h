@@ -21,6 +21,9 @@ public:
 
     // Where position index (0 to 6) is drawn and answers the mouse.
     QRect cellRect(int index) const;
+    // Selects the positions between two boundaries (0 to 7), or places the caret on the
+    // position after boundary when both are the same: what assistive technology asks for.
+    void selectPositions(int startBoundary, int endBoundary);
     QSize sizeHint() const override;
 
 public slots:
@@ -30,6 +33,7 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -43,9 +47,16 @@ private:
     // The editing and movement keys; false for a key that may type a character.
     bool applyKey(int key, bool shift);
     void typeText(const QString &text);
+    // Red digits on a light background, whatever the theme.
+    void applyColours();
+    // Redraws and tells assistive technology what changed since it was last told.
+    void refresh();
 
     MaskEditModel m_model;
     // Set while the focus is away in a menu or another window and comes back to this field
     // without the field being entered anew.
     bool m_focusAwayBriefly = false;
+    QByteArray m_announcedText = m_model.valueText();
+    int m_announcedStart = m_model.selectionStart();
+    int m_announcedLength = m_model.selectionLength();
 };

@@ -15,6 +15,13 @@ if(UNIX AND NOT APPLE)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/ledboard.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    # Drawn from the SVG by app/CMakeLists.txt; named ledboard-SIZE.png there.
+    foreach(icon ${LEDBOARD_ICON_FILES})
+        string(REGEX REPLACE ".*-([0-9]+)\\.png$" "\\1" size "${icon}")
+        install(FILES ${icon}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ledboard.png)
+    endforeach()
 endif()
 
 set(CPACK_PACKAGE_NAME ledboard)
@@ -40,5 +47,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps names the packages of the libraries the programs link (Qt 6 Widgets, Gui, Core,
 # SerialPort, the C and C++ runtimes) with the lowest versions they need.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own dialogs and message boxes in the user's language; without it they stay English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 
 include(CPack)

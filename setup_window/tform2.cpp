@@ -1,12 +1,15 @@
 #include "tform2.h"
 
+#include "adapterports.h"
 #include "failurereport.h"
 #include "legacyfont.h"
 #include "settingsfile.h"
 #include "tspinedit.h"
 
+#include <QAccessibleWidget>
 #include <QDir>
 #include <QEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +19,9 @@ namespace
 
 constexpr QPoint windowPosition{344, 146};
 constexpr QSize outerSize{222, 171};
+// The line below the buttons that tells what the port number reaches; the window is that much
+// taller.
+constexpr QRect reachLine{24, 136, 182, 16};
 
 // Neither button is pressed from another control: no default button, no accelerator. The one
 // that has the focus is pressed by the space bar, and by Enter too.
@@ -66,6 +72,14 @@ TSpinEdit *makeSpinEdit(QWidget *parent, const QString &name, const QRect &geome
     return field;
 }
 
+// Screen readers announce a window by its role; a plain QWidget would pass for a pane.
+QAccessibleInterface *windowInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TForm2") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *parent)
@@ -79,7 +93,7 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
     setPalette(colours);
     setAutoFillBackground(true);
     move(windowPosition);
-    resize(legacyClientSize(outerSize));
+    resize(legacyClientSize(outerSize) + QSize(0, reachLine.height()));
 
     Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("COM NO"), {24, 24});
     // With the dotted capital I (U+0130).
@@ -90,6 +104,16 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
     // One character by typing: ports 10 to 20 are reached with the arrows.
     SpinEdit1->setEntryLimit(1);
     SpinEdit2 = makeSpinEdit(this, QStringLiteral("SpinEdit2"), {128, 64, 65, 30});
+    // The captions carry no "&", so the buddies bring no accelerators.
+    Label1->setBuddy(SpinEdit1);
+    Label2->setBuddy(SpinEdit2);
+    SpinEdit1->setSpokenName(Label1->text());
+    SpinEdit2->setSpokenName(Label2->text());
+    static const bool accessible = [] {
+        QAccessible::installFactory(windowInterface);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     Button1 = new PushButton(QStringLiteral("Button1"), QStringLiteral("KABUL"), {128, 104, 67, 25},
                              this);
     Button2 =
@@ -99,12 +123,26 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
             [this] { FailureReport::run([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this,
             [this] { FailureReport::run([this] { Button2Click(); }); });
+
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setTextFormat(Qt::PlainText);
+    Label3->setGeometry(reachLine);
+    connect(SpinEdit1, &QLineEdit::textChanged, this, [this] { showPortReach(); });
+}
+
+void TForm2::FormShow()
+{
+    numberAdapters();
+    showPortReach();
 }
 
 void TForm2::FormActivate()
 {
     SpinEdit1->setValue(m_settings.portNumber);
     SpinEdit2->setValue(m_settings.delay);
+    // The same number may reach another device than when the window was last active.
+    showPortReach();
 }
 
 void TForm2::Button1Click()
@@ -118,6 +156,34 @@ void TForm2::Button1Click()
 void TForm2::Button2Click()
 {
     hide();
+}
+
+void TForm2::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Without a window manager, or with one that keeps the focus from moving, nothing else would
+    // make the main window active, and its status labels would keep the settings of before.
+    // Hidden by the window system (minimised), the window leaves the activation to it.
+    if (m_mainWindow && m_mainWindow->isVisible() && !event->spontaneous()) {
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    }
+}
+
+void TForm2::showPortReach()
+{
+    const QString reach = portReach(SpinEdit1->value());
+    SpinEdit1->setToolTip(reach);
+    Label3->setToolTip(reach);
+    Label3->setText(Label3->fontMetrics().elidedText(reach, Qt::ElideRight, Label3->width()));
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // After the window is up, so that a failure's message box comes in front of it.
+    QMetaObject::invokeMethod(
+        this, [this] { FailureReport::run([this] { FormShow(); }); }, Qt::QueuedConnection);
 }
 
 void TForm2::changeEvent(QEvent *event)

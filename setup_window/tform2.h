@@ -20,6 +20,11 @@ public:
     // The settings file is rewritten in workFolder, the folder the program started in.
     TForm2(LinkSettings &settings, const QString &workFolder, QWidget *parent = nullptr);
 
+    // The window made active again when this one hides, so that it shows the settings in force.
+    void setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }
+
+    // Runs each time the window is shown: adapters plugged in since get their port numbers.
+    void FormShow();
     // Runs each time the window becomes active: the fields show the settings in force.
     void FormActivate();
     // "KABUL": the fields' values are in force from here on, even when the settings file then
@@ -30,10 +35,17 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Tells, below the buttons and in the port field's tooltip, what the number in the field
+    // reaches now.
+    void showPortReach();
+
     LinkSettings &m_settings;
     const QString m_workFolder;
+    QWidget *m_mainWindow = nullptr;
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -41,4 +53,5 @@ private:
     TSpinEdit *SpinEdit2 = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
+    QLabel *Label3 = nullptr;
 };

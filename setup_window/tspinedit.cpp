@@ -61,6 +61,13 @@ QToolButton *TSpinEdit::makeArrow(const QString &name, Qt::ArrowType arrow, int 
     return button;
 }
 
+void TSpinEdit::setSpokenName(const QString &name)
+{
+    setAccessibleName(name);
+    m_up->setAccessibleName(name + QStringLiteral(" artır"));
+    m_down->setAccessibleName(name + QStringLiteral(" azalt"));
+}
+
 qint32 TSpinEdit::value() const
 {
     return readSpinValue(text(), minValue);

@@ -33,6 +33,9 @@ public:
     void setEntryLimit(int limit) { m_entryLimit = limit; }
     int entryLimit() const { return m_entryLimit; }
 
+    // Names the field and its two arrow buttons for screen readers.
+    void setSpokenName(const QString &name);
+
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }
 

@@ -31,6 +31,8 @@ int failureCodeFromErrno(int error)
         return FailureCode::DiskFull;
     case EIO:
         return FailureCode::DeviceError;
+    case EEXIST:
+        return FailureCode::FileExists;
     default:
         return error;
     }

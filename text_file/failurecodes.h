@@ -10,6 +10,7 @@ constexpr int PathNotFound = 3;
 constexpr int TooManyOpenFiles = 4;
 constexpr int AccessDenied = 5;
 constexpr int SharingViolation = 32;
+constexpr int FileExists = 80;
 constexpr int DiskFull = 112;
 constexpr int DeviceError = 1117;
 constexpr int CloseNotOpen = 103;

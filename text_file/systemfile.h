@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // The text file's calls to the operating system, one source file per platform. Every call that
 // can fail returns the failure code to record (FailureCode, Windows numbering), 0 when it worked.
@@ -25,13 +26,24 @@ int read(int handle, char *data, int size, int &count);
 int write(int handle, const char *data, int size, int &count);
 // Waits until the written bytes are on the disk.
 int sync(int handle);
+// Moves the reading position of a regular file back by count bytes.
+int rewind(int handle, qint64 count);
 
 Kind kindOf(int handle);
 // What the name stands for now, through symbolic links.
 Kind kindOfName(const QString &path);
+// Whether anything at all has the name: a file, a folder, a device, a link even to nothing.
+bool nameExists(const QString &path);
+// How many names the file has (hard links); 0 when it cannot be told (a file being replaced that
+// very moment has none left).
+int linkCount(const QString &path);
+// Whether the file is known to belong to another user than the one this program runs as.
+bool ownedByOtherUser(const QString &path);
 
 // Puts from in the place of to, replacing it.
 int replace(const QString &from, const QString &to);
+// Gives from the name to only while no file has that name, in one step; FileExists otherwise.
+int placeIfAbsent(const QString &from, const QString &to);
 void remove(const QString &path);
 // Gives the open file the permissions of the file named like, where the system has them.
 void copyPermissions(int handle, const QString &like);

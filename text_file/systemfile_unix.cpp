@@ -108,6 +108,12 @@ int sync(int handle)
     return ::fsync(handle) == 0 ? FailureCode::None : failureCodeFromErrno(errno);
 }
 
+int rewind(int handle, qint64 count)
+{
+    return ::lseek(handle, off_t(-count), SEEK_CUR) >= 0 ? FailureCode::None
+                                                         : failureCodeFromErrno(errno);
+}
+
 Kind kindOf(int handle)
 {
     struct stat st {
@@ -122,10 +128,48 @@ Kind kindOfName(const QString &path)
     return ::stat(nativeName(path).constData(), &st) == 0 ? kindOfMode(st.st_mode) : Kind::Missing;
 }
 
+bool nameExists(const QString &path)
+{
+    struct stat st {
+    };
+    return ::lstat(nativeName(path).constData(), &st) == 0;
+}
+
+int linkCount(const QString &path)
+{
+    struct stat st {
+    };
+    return ::stat(nativeName(path).constData(), &st) == 0 ? int(st.st_nlink) : 0;
+}
+
+bool ownedByOtherUser(const QString &path)
+{
+    struct stat st {
+    };
+    return ::stat(nativeName(path).constData(), &st) == 0 && st.st_uid != ::geteuid();
+}
+
 int replace(const QString &from, const QString &to)
 {
     if (::rename(nativeName(from).constData(), nativeName(to).constData()) != 0)
         return failureCodeFromErrno(errno);
+    return FailureCode::None;
+}
+
+int placeIfAbsent(const QString &from, const QString &to)
+{
+    const QByteArray source = nativeName(from);
+    const QByteArray target = nativeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
+        return FailureCode::None;
+    if (errno != EINVAL && errno != ENOSYS)
+        return failureCodeFromErrno(errno);
+    // A file system without that rename: a second name cannot replace an existing one either,
+    // and the first one then goes.
+    if (::link(source.constData(), target.constData()) != 0)
+        return failureCodeFromErrno(errno);
+    ::unlink(source.constData());
     return FailureCode::None;
 }
 

@@ -3,6 +3,7 @@
 #include "failurecodes.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -87,6 +88,12 @@ int sync(int handle)
     return _commit(handle) == 0 ? FailureCode::None : failureCodeFromErrno(errno);
 }
 
+int rewind(int handle, qint64 count)
+{
+    return _lseeki64(handle, -count, SEEK_CUR) >= 0 ? FailureCode::None
+                                                    : failureCodeFromErrno(errno);
+}
+
 Kind kindOf(int handle)
 {
     struct _stat64 st {
@@ -101,11 +108,44 @@ Kind kindOfName(const QString &path)
     return _wstat64(wideName(path), &st) == 0 ? kindOfMode(st.st_mode) : Kind::Missing;
 }
 
+bool nameExists(const QString &path)
+{
+    return GetFileAttributesW(wideName(path)) != INVALID_FILE_ATTRIBUTES;
+}
+
+int linkCount(const QString &path)
+{
+    const HANDLE file =
+        CreateFileW(wideName(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information) != FALSE;
+    CloseHandle(file);
+    return known ? int(information.nNumberOfLinks) : 0;
+}
+
+// A file's access on Windows comes from its folder's permissions, which a replacement made there
+// takes on as well.
+bool ownedByOtherUser(const QString &)
+{
+    return false;
+}
+
 int replace(const QString &from, const QString &to)
 {
     if (!MoveFileExW(wideName(from), wideName(to), MOVEFILE_REPLACE_EXISTING))
         return int(GetLastError());
     return FailureCode::None;
+}
+
+int placeIfAbsent(const QString &from, const QString &to)
+{
+    if (MoveFileExW(wideName(from), wideName(to), 0))
+        return FailureCode::None;
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS ? FailureCode::FileExists : int(error);
 }
 
 void remove(const QString &path)

@@ -4,7 +4,13 @@
 #include "iofailure.h"
 #include "systemfile.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -133,6 +139,20 @@ void TextFile::create(const QString &path)
         m_mode = Mode::Writing;
 }
 
+void TextFile::createIfAbsent(const QString &path)
+{
+    release();
+    if (SystemFile::nameExists(path)) {
+        record(FailureCode::AccessDenied);
+        return;
+    }
+    if (!openTemporary(QFileInfo(path).absolutePath()))
+        return;
+    m_replaceTarget = path;
+    m_onlyIfAbsent = true;
+    m_mode = Mode::Writing;
+}
+
 void TextFile::createReplacing(const QString &path)
 {
     const QString target = replacementTarget(path);
@@ -143,32 +163,64 @@ void TextFile::createReplacing(const QString &path)
         record(FailureCode::AccessDenied);
         return;
     }
+    const auto writeInPlace = [this, &target](Access access) {
+        if (openTarget(target, access, false))
+            m_mode = Mode::Writing;
+    };
     // A device or a FIFO is written in place: a file put in its place would do away with it.
     if (kind == Kind::Other) {
-        if (openTarget(target, Access::Write, false))
-            m_mode = Mode::Writing;
+        writeInPlace(Access::Write);
         return;
     }
-    // Opening the existing file for writing, without emptying it, shows whether it may be
-    // written at all before any byte of it changes.
-    if (targetInfo.exists() || targetInfo.isSymLink()) {
+    const bool exists = targetInfo.exists() || targetInfo.isSymLink();
+    if (exists) {
+        // Opening the existing file for writing, without emptying it, shows whether it may be
+        // written at all before any byte of it changes.
         if (!openTarget(target, Access::Write, false))
             return;
         SystemFile::close(m_fd);
         m_fd = -1;
+        // A new file in its place would part it from its other names, or make it the saving
+        // user's own.
+        if (SystemFile::linkCount(target) > 1 || SystemFile::ownedByOtherUser(target)) {
+            writeInPlace(Access::CreateEmpty);
+            return;
+        }
     }
-
-    const QString temporary = target + QStringLiteral(".ledtmp");
-    // A temporary left behind by a run that was killed is ours to replace.
-    if (QFileInfo(temporary).isFile())
-        SystemFile::remove(temporary);
-    if (!openTarget(temporary, Access::CreateNew, false))
+    if (!openTemporary(targetInfo.absolutePath())) {
+        // A folder that may not be written can still hold a file that may.
+        if (exists && failureCode() == FailureCode::AccessDenied) {
+            takeFailure();
+            writeInPlace(Access::CreateEmpty);
+        }
         return;
+    }
     // The replacement keeps the permissions of the file it replaces.
-    SystemFile::copyPermissions(m_fd, target);
+    if (exists)
+        SystemFile::copyPermissions(m_fd, target);
     m_replaceTarget = target;
-    m_temporaryPath = temporary;
     m_mode = Mode::Writing;
+}
+
+bool TextFile::openTemporary(const QString &folder)
+{
+    // Unique to this save, so that two programs saving one name never meet in the same
+    // temporary file, and short, so that any name that fits the folder can be saved.
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int attempts = 100;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        QString name = QStringLiteral(".ledsave-");
+        for (int i = 0; i < 8; ++i)
+            name.append(QLatin1Char(letters[QRandomGenerator::system()->bounded(36)]));
+        const QString temporary = QDir(folder).filePath(name);
+        if (openTarget(temporary, Access::CreateNew, false)) {
+            m_temporaryPath = temporary;
+            return true;
+        }
+        if (failureCode() != FailureCode::FileExists)
+            return false;
+    }
+    return false;
 }
 
 void TextFile::discardReplacement()
@@ -177,6 +229,7 @@ void TextFile::discardReplacement()
         SystemFile::remove(m_temporaryPath);
     m_temporaryPath.clear();
     m_replaceTarget.clear();
+    m_onlyIfAbsent = false;
 }
 
 void TextFile::release()
@@ -212,6 +265,16 @@ void TextFile::close()
     if (m_temporaryPath.isEmpty())
         return;
     if (!ok || m_writeFailed) {
+        discardReplacement();
+        return;
+    }
+    if (m_onlyIfAbsent) {
+        // A file that another program made meanwhile is as good as this one, and is kept.
+        const int failure = SystemFile::placeIfAbsent(m_temporaryPath, m_replaceTarget);
+        if (failure && failure != FailureCode::FileExists)
+            record(failure);
+        if (!failure)
+            m_temporaryPath.clear();
         discardReplacement();
         return;
     }
@@ -289,17 +352,76 @@ QByteArray TextFile::readLine(qsizetype keepLast)
     return line;
 }
 
+QByteArray TextFile::readLineStart(qsizetype keepFirst)
+{
+    QByteArray line;
+    if (m_mode != Mode::Reading) {
+        record(FailureCode::ReadNotOpen);
+        return line;
+    }
+    for (int c = peekByte(); c >= 0 && c != LF; c = peekByte()) {
+        if (line.size() >= keepFirst) {
+            passLineRest();
+            break;
+        }
+        advance();
+        if (c != CR)
+            line.append(char(c));
+    }
+    return line;
+}
+
+void TextFile::passLineRest()
+{
+    // The first LF or 0x1A, or to itself when there is neither.
+    const auto lineEnd = [](const char *from, const char *to) {
+        const size_t size = size_t(to - from);
+        const void *lf = std::memchr(from, LF, size);
+        const void *end = std::memchr(from, EndOfText, size);
+        const char *stop = lf ? static_cast<const char *>(lf) : to;
+        return end ? std::min(stop, static_cast<const char *>(end)) : stop;
+    };
+    const char *buffered = m_buffer.data() + m_readPos;
+    const char *bufferEnd = m_buffer.data() + m_readLength;
+    if (const char *stop = lineEnd(buffered, bufferEnd); stop != bufferEnd || m_atEnd) {
+        m_readPos = int(stop - m_buffer.data());
+        return;
+    }
+    // The line goes on past the buffer: read on in large pieces, then step back to its end so
+    // that the buffer fills from there as usual. Only regular files are read.
+    m_readPos = m_readLength;
+    std::vector<char> piece(size_t(64) * 1024);
+    for (;;) {
+        int n = 0;
+        if (const int failure = SystemFile::read(m_fd, piece.data(), int(piece.size()), n)) {
+            record(failure);
+            m_atEnd = true;
+            return;
+        }
+        if (n == 0) {
+            m_atEnd = true;
+            return;
+        }
+        const char *end = piece.data() + n;
+        if (const char *stop = lineEnd(piece.data(), end); stop != end) {
+            if (const int failure = SystemFile::rewind(m_fd, end - stop)) {
+                record(failure);
+                m_atEnd = true;
+            }
+            return;
+        }
+    }
+}
+
 void TextFile::skipLine()
 {
     if (m_mode != Mode::Reading) {
         record(FailureCode::ReadNotOpen);
         return;
     }
-    for (int c = peekByte(); c >= 0; c = peekByte()) {
+    passLineRest();
+    if (peekByte() == LF)
         advance();
-        if (c == LF)
-            return;
-    }
 }
 
 qint32 TextFile::readInteger(qint32 valueIfInvalid)

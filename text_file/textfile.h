@@ -30,12 +30,19 @@ public:
     void openForReading(const QString &path);
     // Creates the file anew, empty, for writing.
     void create(const QString &path);
+    // Creates a file only where nothing has the name yet: the bytes go to a temporary file in
+    // the same folder, which takes the name when close() succeeds and nothing has taken it
+    // meanwhile. So the name is never left to an incomplete file, and never given to a file,
+    // device or FIFO already there, which records 5 here.
+    void createIfAbsent(const QString &path);
     // Opens for writing without touching the file: the bytes go to a temporary file in the same
     // folder, which replaces the file (or the file a symbolic link points to) only when close()
-    // succeeds. A file that may not be written fails here, before anything changes. A device or
-    // a FIFO is written directly.
+    // succeeds. A file that may not be written fails here, before anything changes. Where a
+    // replacement would change what the file is (it has more than one name, or another owner) or
+    // the folder takes no temporary file, the file is emptied and written in place; so is a
+    // device or a FIFO.
     void createReplacing(const QString &path);
-    // Writes out the buffer and closes; a replacement takes effect here.
+    // Writes out the buffer and closes; a replacement or a new file takes its name here.
     void close();
     // Closes without recording anything, for a command that ends in a failure; an unfinished
     // replacement is discarded and the original file stays as it was.
@@ -46,6 +53,9 @@ public:
     // keepLast >= 0 only the last keepLast bytes are kept, so a line of any length needs only
     // that much memory.
     QByteArray readLine(qsizetype keepLast = -1);
+    // The first keepFirst bytes of the current line; the rest of it is passed over in large
+    // steps without being kept. The LF is not consumed.
+    QByteArray readLineStart(qsizetype keepFirst);
     // Consumes every byte up to and including the next LF; at the end it does nothing.
     void skipLine();
     // Reads one number: bytes up to 0x20 are skipped, then a token of at most 32 bytes above 0x20
@@ -74,7 +84,11 @@ private:
     // Opens without waiting on a FIFO's other end; a folder, and with regularOnly anything but a
     // regular file, records 5.
     bool openTarget(const QString &path, SystemFile::Access access, bool regularOnly);
+    // Opens a new file of a short name of its own in folder; the name goes to m_temporaryPath.
+    bool openTemporary(const QString &folder);
     void discardReplacement();
+    // Moves to the next LF or 0x1A, or to the end, without keeping the bytes passed.
+    void passLineRest();
 
     Mode m_mode = Mode::Closed;
     int m_fd = -1;
@@ -86,6 +100,8 @@ private:
     bool m_writeFailed = false;
     QString m_replaceTarget;
     QString m_temporaryPath;
+    // The temporary file takes the target's name only if nothing has it (createIfAbsent).
+    bool m_onlyIfAbsent = false;
     int m_failure = 0;
 };
 

@@ -4,20 +4,25 @@
 # As root it installs them; otherwise it prints the one command that would, and fails.
 set -euo pipefail
 
-# What building and running the program needs.
+# What building and running the program needs: the compiler and Qt, the renderer that draws
+# the icons, and the fonts and Qt's own translations the program runs with.
 packages=(
     cmake g++ make
     qt6-base-dev qt6-serialport-dev
-    fonts-dejavu-core
+    librsvg2-bin
+    fonts-dejavu-core qt6-translations-l10n
 )
 # What the tests need besides: the style check, the sanitizer and fuzz build, the package check,
-# the display and the keyboard of the end-to-end tests.
+# the display, the keyboard and the accessibility bus of the end-to-end tests, the tracer that
+# kills a start at each file call.
 if [ "${1:-}" = "--for-tests" ]; then
     packages+=(
         clang-format shellcheck
         clang libclang-rt-14-dev
         dpkg-dev file desktop-file-utils libxml2-utils
         xvfb xdotool x11-apps x11-utils libxcb1-dev
+        dbus at-spi2-core python3-pyatspi
+        strace
     )
 fi
 

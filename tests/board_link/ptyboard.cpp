@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -14,6 +15,8 @@
 
 namespace
 {
+
+constexpr char filler = char(0xFF);
 
 qint64 steadyNanoseconds()
 {
@@ -42,6 +45,8 @@ PtyBoard::PtyBoard(const QString &portName, Receiver receiver)
 
 PtyBoard::~PtyBoard()
 {
+    if (m_crowder.joinable())
+        m_crowder.join();
     m_stop = true;
     if (m_reader.joinable())
         m_reader.join();
@@ -69,9 +74,11 @@ void PtyBoard::readLoop()
         const ssize_t got = wanted > 0 ? ::read(m_master, buffer, size_t(wanted)) : 0;
         const qint64 at = steadyNanoseconds();
         std::lock_guard lock(m_mutex);
-        if (got > 0) {
-            m_received.append(buffer, got);
-            m_arrivals.insert(m_arrivals.end(), size_t(got), at);
+        for (ssize_t i = 0; i < got; ++i) {
+            if (m_dropFiller && buffer[i] == filler)
+                continue;
+            m_received.append(buffer[i]);
+            m_arrivals.push_back(at);
         }
         if (hangUpAt >= 0 && m_received.size() >= hangUpAt) {
             ::close(m_master);
@@ -114,6 +121,20 @@ void PtyBoard::stopOutput()
 void PtyBoard::resumeOutput()
 {
     ::tcflow(m_slave, TCOON);
+}
+
+void PtyBoard::crowdFor(std::chrono::milliseconds duration)
+{
+    m_dropFiller = true;
+    const int flags = ::fcntl(m_slave, F_GETFL);
+    ::fcntl(m_slave, F_SETFL, flags | O_NONBLOCK);
+    m_crowder = std::thread([this, duration] {
+        const std::vector<char> fill(4096, filler);
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end)
+            if (::write(m_slave, fill.data(), fill.size()) < 0)
+                std::this_thread::yield();
+    });
 }
 
 bool PtyBoard::linkPort(const QString &portName, const QString &target)

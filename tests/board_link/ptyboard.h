@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -38,6 +39,9 @@ public:
     // Stops and resumes the line's output, so that writes are not taken.
     void stopOutput();
     void resumeOutput();
+    // Another writer on the line for that long: it fills whatever room the line has, the moment
+    // there is any, with the byte 0xFF, which from then on is left out of what is received.
+    void crowdFor(std::chrono::milliseconds duration);
 
     // Links the port name in the ports folder to target, replacing any link there.
     static bool linkPort(const QString &portName, const QString &target);
@@ -53,6 +57,8 @@ private:
     int m_slave = -1;
     std::atomic<bool> m_stop = false;
     std::atomic<qsizetype> m_hangUpAt = -1;
+    std::atomic<bool> m_dropFiller = false;
+    std::thread m_crowder;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_arrived;
     QByteArray m_received;

@@ -15,12 +15,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,12 +119,18 @@ private slots:
     void stopMidSend_data();
     void stopMidSend();
     void closingMidSend();
+    void busyLine();
+
+private:
+    QTemporaryDir m_home;
 };
 
 void tst_BoardSend::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QDir(portsFolder()).removeRecursively();
+    // The ports folder of a private home, never the user's own nor another run's.
+    QVERIFY(m_home.isValid());
+    TestFiles::usePrivateHome(m_home.path());
+    QVERIFY(portsFolder().startsWith(m_home.path()));
     QCOMPARE(expectedBytes().size(), 190);
 }
 
@@ -170,7 +176,7 @@ void tst_BoardSend::failedOpen_data()
     QTest::addColumn<bool>("held");
     QTest::addColumn<QString>("report");
     QTest::newRow("held by another open")
-        << 1 << QString() << true << "Unable to open com port (win error code: 13)";
+        << 1 << QString() << true << "Unable to open com port (win error code: 16)";
     QTest::newRow("missing device")
         << 1 << "/nonexistent/ttyUSB0" << false << "Unable to open com port (win error code: 2)";
     QTest::newRow("port number 0")
@@ -270,7 +276,7 @@ void tst_BoardSend::heldByAnotherProgram()
     ReportCapture reports;
     Window window;
     window.send();
-    QCOMPARE(reports.texts, QStringList{"Unable to open com port (win error code: 13)"});
+    QCOMPARE(reports.texts, QStringList{"Unable to open com port (win error code: 16)"});
     QVERIFY(!window.form->comPort().connected());
     QVERIFY(!board.waitForBytes(1, 50));
 
@@ -357,6 +363,8 @@ void tst_BoardSend::inputDuringASend()
     TMaskEdit *field = window.form->MaskEdit(1);
     QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClicks(field, "98");
+    QTest::keyClick(field, Qt::Key_F10);
+    QVERIFY(!window.form->findChild<QMenu *>(QStringLiteral("dosay1"))->isVisible());
     auto *spin = setup.findChild<TSpinEdit *>(QStringLiteral("SpinEdit2"));
     QTest::keyClicks(spin, "9");
     QTest::mouseClick(setup.findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
@@ -472,6 +480,22 @@ void tst_BoardSend::closingMidSend()
     QTest::qWait(200);
     QCOMPARE(reports.texts, QStringList());
     QCOMPARE(board.received().size(), arrived);
+}
+
+void tst_BoardSend::busyLine()
+{
+    // Another writer takes every bit of room on the line for 300 ms: the system then refuses
+    // bytes it had just said it would take. Each is tried again within its 1100 ms.
+    using namespace std::chrono_literals;
+    PtyBoard board;
+    ReportCapture reports;
+    Window window;
+    board.crowdFor(300ms);
+    window.send();
+    QCOMPARE(reports.texts, QStringList());
+    QVERIFY(board.waitForBytes(190, 5000));
+    QCOMPARE(board.received(), expectedBytes());
+    QVERIFY(!window.form->comPort().connected());
 }
 
 QTEST_MAIN(tst_BoardSend)

@@ -3,13 +3,20 @@
 #include "ptyboard.h"
 #include "systemerrornumber.h"
 #include "tcomport.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QStandardPaths>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,7 +47,10 @@ private slots:
     void systemNumbers_data();
     void systemNumbers();
     void lineCarriesEveryByte();
+    void openedForReadingAndWriting();
     void openHeldPort();
+    void heldOrForbidden_data();
+    void heldOrForbidden();
     void openMissing_data();
     void openMissing();
     void byteNotTakenInTime();
@@ -48,13 +58,17 @@ private slots:
     void lineKeepsItsSettings_data();
     void lineKeepsItsSettings();
     void newNameReopens();
+
+private:
+    QTemporaryDir m_home;
 };
 
 void tst_ComPort::initTestCase()
 {
-    // The ports folder of a private test location, never the user's own.
-    QStandardPaths::setTestModeEnabled(true);
-    QDir(portsFolder()).removeRecursively();
+    // The ports folder of a private home, never the user's own nor another run's.
+    QVERIFY(m_home.isValid());
+    TestFiles::usePrivateHome(m_home.path());
+    QVERIFY(portsFolder().startsWith(m_home.path()));
 }
 
 void tst_ComPort::portNames_data()
@@ -193,6 +207,44 @@ void tst_ComPort::lineCarriesEveryByte()
     QVERIFY(next.connected());
 }
 
+namespace
+{
+
+// The access modes (O_RDONLY, O_WRONLY, O_RDWR) of this process's open files on the device.
+QMap<QString, int> accessModesOn(const QString &device)
+{
+    QMap<QString, int> modes;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(descriptors.filePath(fd)).symLinkTarget() != device)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : info.readAll().split('\n')) {
+            if (line.startsWith("flags:"))
+                modes.insert(fd, int(line.mid(6).trimmed().toInt(nullptr, 8) & O_ACCMODE));
+        }
+    }
+    return modes;
+}
+
+} // namespace
+
+void tst_ComPort::openedForReadingAndWriting()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    const QMap<QString, int> before = accessModesOn(board.devicePath());
+    TComPort port;
+    port.setPort(QStringLiteral("com1"));
+    port.open();
+    QMap<QString, int> opened = accessModesOn(board.devicePath());
+    for (const QString &fd : before.keys())
+        opened.remove(fd);
+    QCOMPARE(opened.values(), QList<int>{O_RDWR});
+}
+
 void tst_ComPort::openHeldPort()
 {
     PtyBoard board;
@@ -201,11 +253,94 @@ void tst_ComPort::openHeldPort()
     holder.open();
     TComPort second;
     second.setPort(QStringLiteral("com1"));
-    QCOMPARE_COMPORT_FAILURE(second.open(), "Unable to open com port (win error code: 13)");
+    QCOMPARE_COMPORT_FAILURE(second.open(), "Unable to open com port (win error code: 16)");
     QVERIFY(!second.connected());
     QCOMPARE_COMPORT_FAILURE(second.writeByte('x'),
                              "WriteFile function failed (win error code: 9)");
     QVERIFY(!board.waitForBytes(1, 50));
+}
+
+namespace
+{
+
+// Another program that has the port: none, one that holds it, or one that held it and was
+// killed, leaving its lock behind.
+enum class Holder { none, running, killed };
+
+} // namespace
+
+void tst_ComPort::heldOrForbidden_data()
+{
+    QTest::addColumn<Holder>("holder");
+    QTest::addColumn<bool>("asNobody");
+    QTest::addColumn<uint>("deviceMode");
+    QTest::addColumn<QString>("outcome");
+    const QString busy = QStringLiteral("Unable to open com port (win error code: 16)");
+    const QString forbidden = QStringLiteral("Unable to open com port (win error code: 13)");
+    QTest::newRow("held by another program") << Holder::running << false << 0600u << busy;
+    QTest::newRow("held, tried by another user") << Holder::running << true << 0666u << busy;
+    QTest::newRow("device the user may not open") << Holder::none << true << 0600u << forbidden;
+    QTest::newRow("free device, another user") << Holder::none << true << 0666u << "opened";
+    QTest::newRow("lock left behind, removed") << Holder::killed << false << 0600u << "opened";
+    QTest::newRow("lock of another user left behind")
+        << Holder::killed << true << 0666u << forbidden;
+}
+
+void tst_ComPort::heldOrForbidden()
+{
+    QFETCH(Holder, holder);
+    QFETCH(bool, asNobody);
+    QFETCH(uint, deviceMode);
+    QFETCH(QString, outcome);
+    if (asNobody && ::geteuid() != 0)
+        QSKIP("opening as user nobody needs root to switch users");
+
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    const QString device = board.devicePath();
+    QCOMPARE(::chmod(QFile::encodeName(device).constData(), mode_t(deviceMode)), 0);
+    // A fresh pseudo-terminal is held by no one: a lock for it is a dead program's.
+    if (const QString stale = serialLockFile(device); !stale.isEmpty())
+        QVERIFY(QFile::remove(stale));
+    QProcess holding;
+    if (holder != Holder::none) {
+        holding.start(QStringLiteral(LEDBOARD_PORT_HOLDER), {device});
+        QVERIFY(holding.waitForReadyRead(10000));
+        QCOMPARE(holding.readAllStandardOutput(), QByteArray("held\n"));
+        QVERIFY(!serialLockFile(device).isEmpty());
+    }
+    if (holder == Holder::killed) {
+        holding.kill();
+        QVERIFY(holding.waitForFinished(10000));
+        QVERIFY(!serialLockFile(device).isEmpty());
+        // A dead program's exclusive hold ends when the device is last closed; the board keeps
+        // this one open, so it is ended by hand.
+        const int open = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(open >= 0);
+        QCOMPARE(::ioctl(open, TIOCNXCL), 0);
+        ::close(open);
+    }
+
+    QProcess opener;
+    const QString program = QStringLiteral(LEDBOARD_PORT_OPENER);
+    if (asNobody)
+        opener.start(QStringLiteral("setpriv"), {"--reuid=nobody", "--regid=nogroup",
+                                                 "--clear-groups", "--", program, device});
+    else
+        opener.start(program, {device});
+    QVERIFY(opener.waitForFinished(10000));
+    if (asNobody && opener.exitCode() != 0)
+        QSKIP(qPrintable("user nobody cannot run the opener here: " +
+                         QString::fromLocal8Bit(opener.readAllStandardError())));
+    QCOMPARE(opener.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(opener.readAllStandardOutput()).trimmed(), outcome);
+
+    if (holder == Holder::running) {
+        holding.closeWriteChannel();
+        QVERIFY(holding.waitForFinished(10000));
+    }
+    if (const QString left = serialLockFile(device); !left.isEmpty())
+        QFile::remove(left);
 }
 
 void tst_ComPort::openMissing_data()

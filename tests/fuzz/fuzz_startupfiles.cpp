@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int next = 0;
     loadNamesFile(namesPath, [&](int row, const QByteArray &name) {
         FUZZ_CHECK(row == next++);
-        FUZZ_CHECK(name == names.readLine());
+        FUZZ_CHECK(name == names.readLineStart(shownNameLength));
         names.skipLine();
         // Whatever the bytes, a name decodes to some text; valid UTF-8 decodes as UTF-8 (a
         // byte-order mark at the start of the file is dropped).

@@ -9,7 +9,14 @@
 namespace
 {
 
-enum class Step { ReadLine, ReadLineKeepingLast, SkipLine, ReadInteger, Last = ReadInteger };
+enum class Step {
+    ReadLine,
+    ReadLineKeepingLast,
+    SkipLine,
+    ReadInteger,
+    ReadLineKeepingFirst,
+    Last = ReadLineKeepingFirst
+};
 
 void checkLine(const QByteArray &line)
 {
@@ -51,6 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const QByteArray line = file.readLine(keep);
             FUZZ_CHECK(line.size() <= keep);
             FUZZ_CHECK(line == model.readLine(keep));
+            break;
+        }
+        case Step::ReadLineKeepingFirst: {
+            const qsizetype keep = choice / 8;
+            const QByteArray line = file.readLineStart(keep);
+            checkLine(line);
+            FUZZ_CHECK(line.size() <= keep);
+            FUZZ_CHECK(line == model.readLineStart(keep));
             break;
         }
         case Step::SkipLine:

@@ -94,6 +94,12 @@ QByteArray TextModel::readLine(qsizetype keepLast)
     return line;
 }
 
+QByteArray TextModel::readLineStart(qsizetype keepFirst)
+{
+    const QByteArray line = readLine();
+    return line.size() > keepFirst ? line.first(keepFirst) : line;
+}
+
 void TextModel::skipLine()
 {
     const qsizetype end = m_text.indexOf('\n', m_pos);

@@ -15,6 +15,8 @@ public:
 
     // Reads up to the line's LF, which is left for skipLine().
     QByteArray readLine(qsizetype keepLast = -1);
+    // The first keepFirst bytes of the line, up to its LF, which is left for skipLine().
+    QByteArray readLineStart(qsizetype keepFirst);
     void skipLine();
     // Sets code to 106 for a token that is no number and leaves it alone otherwise.
     qint32 readInteger(qint32 valueIfInvalid, int &code);

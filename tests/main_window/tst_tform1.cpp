@@ -7,16 +7,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -48,6 +57,97 @@ QStringList repeated(const QString &text, int count = 10)
     return list;
 }
 
+// The user nobody, for a start by a user whom the files' permissions bind (we run as root).
+constexpr uid_t nobody = 65534;
+
+struct Run {
+    bool killed = false; // by SIGKILL
+    bool crashed = false;
+    QStringList lines;
+};
+
+// Runs the program that reads the start-up files as start-up does, in folder, its command line
+// led by prefix (another user, a tracer).
+Run startInOtherProcess(const QString &folder, const QStringList &prefix = {})
+{
+    QProcess process;
+    // LeakSanitizer, in the sanitizer build, cannot run under a tracer.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + ":detect_leaks=0");
+    process.setProcessEnvironment(environment);
+    QStringList arguments = prefix;
+    arguments << QStringLiteral(LEDBOARD_FILE_PROGRAM) << QStringLiteral("start") << folder;
+    process.start(arguments.takeFirst(), arguments);
+    process.waitForFinished(30000);
+    const bool crashed = process.exitStatus() == QProcess::CrashExit;
+    return {crashed && process.exitCode() == SIGKILL, crashed,
+            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)};
+}
+
+QStringList startOutput(const QString &settings, const QStringList &names,
+                        const QString &report = {})
+{
+    QStringList lines{QStringLiteral("settings ") + settings};
+    for (int k = 0; k < names.size(); ++k)
+        lines.append(QStringLiteral("name %1 %2").arg(k).arg(names[k]));
+    if (!report.isEmpty())
+        lines.append(QStringLiteral("report ") + report);
+    return lines;
+}
+
+bool giveToNobody(const QString &path, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::chown(name.constData(), nobody, nobody) == 0 && ::chmod(name.constData(), mode) == 0;
+}
+
+// A figure of /proc/self/status in kB: VmRSS, the resident size now, or VmHWM, its largest
+// since the last resetPeakMemory().
+qint64 memoryKilobytes(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// How far the resident size rose above where it stood while the work ran, in kB.
+template <typename Work> qint64 memoryRise(Work work)
+{
+    resetPeakMemory();
+    const qint64 before = memoryKilobytes("VmRSS");
+    work();
+    return memoryKilobytes("VmHWM") - before;
+}
+
+// Milliseconds from creating the main window to its first showing, the best of a few tries.
+qint64 startMilliseconds(const QString &folder)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        LinkSettings link;
+        TForm1 form(link, folder);
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            return -1;
+        best = std::min(best, clock.elapsed());
+    }
+    return best;
+}
+
 } // namespace
 
 class tst_TForm1 : public QObject
@@ -61,10 +161,16 @@ private slots:
     void unwritableFolder();
     void specialFilesAtStartup_data();
     void specialFilesAtStartup();
+    void unreadableFileLeftAsItWas_data();
+    void unreadableFileLeftAsItWas();
+    void firstStartOnFullDisk();
+    void firstStartKilledAtEachFileCall();
+    void hugeNameLine();
     void rowNamesShownAsPlainText();
     void statusLabels_data();
     void statusLabels();
     void menu();
+    void f10ReachesTheMenuBar();
     void layout();
     void focusOrder();
     void setupShownOnce();
@@ -144,6 +250,12 @@ void tst_TForm1::startup_data()
         << "com gec: 1"
         << (QStringList{u"\0\x01\x7F\u00FF\u015F\u20AC"_qs, u"\x1B[31m\u0178\u011E"_qs} +
             repeated("", 8))
+        << QStringList();
+    // A long name keeps its first 400 bytes; a UTF-8 character they cut in two is left out.
+    QTest::newRow("long UTF-8 name")
+        << defaultSettings << QByteArray("A") + QByteArray("\xC4\x9E").repeated(300) + "\nB\n"
+        << "COM NO :com1"
+        << "com gec: 1" << (QStringList{"A" + QString(199, u'Ğ'), "B"} + repeated("", 8))
         << QStringList();
     QTest::newRow("UTF-8 and Turkish names")
         << defaultSettings << QByteArray("GEC\xC4\xB0KME\n\xDDSTANBUL\n") << "COM NO :com1"
@@ -233,6 +345,11 @@ void tst_TForm1::specialFilesAtStartup_data()
                                           << "COM NO :com1" << repeated("");
     QTest::newRow("names file is /dev/zero") << QString() << "zero"
                                              << "COM NO :com1" << repeated("");
+    // The defaults are never written to a device of that name.
+    QTest::newRow("settings file is a terminal")
+        << "terminal" << QString() << "COM NO :com0" << repeated("Label4");
+    QTest::newRow("names file is a terminal") << QString() << "terminal"
+                                              << "COM NO :com1" << repeated("");
 }
 
 void tst_TForm1::specialFilesAtStartup()
@@ -243,9 +360,15 @@ void tst_TForm1::specialFilesAtStartup()
     QFETCH(QStringList, rows);
 
     QTemporaryDir folder;
+    int terminal = -1;
+    int terminalDevice = -1;
     const auto make = [&](const QString &name, const QString &node) {
         const QString path = folder.filePath(name);
-        if (node == "folder")
+        char device[256] = {};
+        if (node == "terminal") {
+            QCOMPARE(::openpty(&terminal, &terminalDevice, device, nullptr, nullptr), 0);
+            QVERIFY(QFile::link(QString::fromLocal8Bit(device), path));
+        } else if (node == "folder")
             QDir(folder.path()).mkdir(name);
         else if (node == "fifo")
             ::mkfifo(QFile::encodeName(path).constData(), 0666);
@@ -253,10 +376,11 @@ void tst_TForm1::specialFilesAtStartup()
             QFile::link(QStringLiteral("/dev/zero"), path);
         else
             TestFiles::write(path, name == "tarvsetup.txt" ? defaultSettings : defaultNames);
-        return path;
     };
-    const QFileInfo settings(make(QStringLiteral("tarvsetup.txt"), settingsNode));
-    const QFileInfo names(make(QStringLiteral("isimler.txt"), namesNode));
+    make(QStringLiteral("tarvsetup.txt"), settingsNode);
+    make(QStringLiteral("isimler.txt"), namesNode);
+    const QFileInfo settings(folder.filePath(QStringLiteral("tarvsetup.txt")));
+    const QFileInfo names(folder.filePath(QStringLiteral("isimler.txt")));
     const QFileInfo before[] = {settings, names};
 
     ReportCapture capture;
@@ -274,6 +398,162 @@ void tst_TForm1::specialFilesAtStartup()
         QCOMPARE(info.isFile(), wasFile);
         QCOMPARE(info.isSymLink(), wasLink);
     }
+    if (terminal >= 0) {
+        // Whatever was written to the terminal would be there to read by now.
+        pollfd watch{terminal, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, 200);
+        ::close(terminal);
+        ::close(terminalDevice);
+        QCOMPARE(ready, 0);
+    }
+}
+
+void tst_TForm1::unreadableFileLeftAsItWas_data()
+{
+    QTest::addColumn<QString>("unreadable");
+    QTest::addColumn<QStringList>("output");
+    QTest::newRow("write-only settings file")
+        << "tarvsetup.txt" << startOutput("0 0", {}, "I/O error 103");
+    QTest::newRow("write-only names file")
+        << "isimler.txt" << startOutput("7 3", repeated(""), "I/O error 103");
+}
+
+void tst_TForm1::unreadableFileLeftAsItWas()
+{
+    QFETCH(QString, unreadable);
+    QFETCH(QStringList, output);
+    if (::geteuid() != 0)
+        QSKIP("starting as another user needs root");
+    QTemporaryDir folder;
+    const QMap<QString, QByteArray> files{{"tarvsetup.txt", "7\r\n3\r\n"},
+                                          {"isimler.txt", "A\r\nB\r\n"}};
+    QVERIFY(giveToNobody(folder.path(), 0700));
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        TestFiles::write(folder.filePath(file.key()), file.value());
+        QVERIFY(giveToNobody(folder.filePath(file.key()), file.key() == unreadable ? 0200 : 0600));
+    }
+
+    const Run run = startInOtherProcess(
+        folder.path(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.lines, output);
+    for (auto file = files.begin(); file != files.end(); ++file)
+        QCOMPARE(TestFiles::read(folder.filePath(file.key())), file.value());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"isimler.txt", "tarvsetup.txt"}));
+}
+
+void tst_TForm1::firstStartOnFullDisk()
+{
+    QTemporaryDir disk;
+    if (!TestFiles::mountSmallDisk(disk.path(), 64))
+        QSKIP("mounting a small file system needs root");
+    TestFiles::fillDisk(disk.path());
+    ReportCapture capture;
+    QStringList left;
+    {
+        LinkSettings link;
+        TForm1 form(link, disk.path());
+        form.FormActivate();
+        QCOMPARE(label(form, "Label1")->text(), QStringLiteral("COM NO :com0"));
+        left = QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    // Once there is room, the next start creates both files whole.
+    QFile::remove(QDir(disk.path()).filePath(QStringLiteral("filler")));
+    LinkSettings link;
+    TForm1 form(link, disk.path());
+    const QByteArray settings = TestFiles::read(QDir(disk.path()).filePath("tarvsetup.txt"));
+    const QByteArray names = TestFiles::read(QDir(disk.path()).filePath("isimler.txt"));
+    TestFiles::unmount(disk.path());
+
+    QCOMPARE(capture.texts, QStringList{"I/O error 103."});
+    QCOMPARE(left, QStringList{"filler"});
+    QCOMPARE(rowNames(form), repeated("1"));
+    QCOMPARE(settings, defaultSettings);
+    QCOMPARE(names, defaultNames);
+}
+
+void tst_TForm1::firstStartKilledAtEachFileCall()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed");
+    // Every kind of call start-up makes on files, each killed at its first, second, ... use
+    // until a start runs to its end without meeting that many.
+    const QStringList calls{"openat", "newfstatat", "statx", "fcntl", "getrandom",
+                            "read",   "lseek",      "write", "fsync", "close",
+                            "fchmod", "renameat2",  "link",  "unlink"};
+    int kills = 0;
+    for (const QString &call : calls) {
+        for (int n = 1; n < 1000; ++n) {
+            QTemporaryDir folder;
+            const Run killedRun = startInOtherProcess(
+                folder.path(),
+                {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                 QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(n)});
+            const QByteArray settings = TestFiles::read(folder.filePath("tarvsetup.txt"));
+            const QByteArray names = TestFiles::read(folder.filePath("isimler.txt"));
+            const QString where = QStringLiteral("killed at %1 number %2").arg(call).arg(n);
+            QVERIFY2(killedRun.killed || !killedRun.crashed, qPrintable(where));
+            QVERIFY2(!QFile::exists(folder.filePath("tarvsetup.txt")) ||
+                         settings == defaultSettings,
+                     qPrintable(where));
+            QVERIFY2(!QFile::exists(folder.filePath("isimler.txt")) || names == defaultNames,
+                     qPrintable(where));
+            // The next start finds either no file or a complete one, and so starts as the first.
+            const Run next = startInOtherProcess(folder.path());
+            QVERIFY2(next.lines == startOutput("1 1", repeated("1")), qPrintable(where));
+            QCOMPARE(TestFiles::read(folder.filePath("tarvsetup.txt")), defaultSettings);
+            QCOMPARE(TestFiles::read(folder.filePath("isimler.txt")), defaultNames);
+            if (!killedRun.killed)
+                break;
+            ++kills;
+        }
+    }
+    QVERIFY(kills > 0);
+}
+
+void tst_TForm1::hugeNameLine()
+{
+    // Beside a start that shows the very same names, so that only the reading differs.
+    const QByteArray shown = "NAME" + QByteArray(396, 'x');
+    QTemporaryDir normal;
+    TestFiles::write(normal.filePath("isimler.txt"), shown + "\r\nSECOND\r\n");
+    QTemporaryDir huge;
+    {
+        // One name line of 50 MB, written a piece at a time so that the test holds none of it.
+        QFile file(huge.filePath("isimler.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("NAME");
+        const QByteArray piece(1 << 20, 'x');
+        for (int i = 0; i < 50; ++i)
+            file.write(piece);
+        file.write("\r\nSECOND\r\n");
+    }
+
+    if (!resetPeakMemory())
+        QSKIP("the peak memory cannot be reset here");
+    // The first window of a process sets up what every later one shares (fonts and the like).
+    startMilliseconds(normal.path());
+    qint64 normalStart = 0;
+    qint64 hugeStart = 0;
+    // Windows made and gone leave memory behind (the sanitizer build keeps what is freed), alike
+    // for both starts.
+    const qint64 normalRise = memoryRise([&] { normalStart = startMilliseconds(normal.path()); });
+    const qint64 hugeRise = memoryRise([&] { hugeStart = startMilliseconds(huge.path()); });
+    const qint64 growth = hugeRise - normalRise;
+    qInfo("start-up: %lld ms with a 50 MB name line, %lld ms with its first 400 bytes alone; "
+          "peak memory %+lld kB",
+          hugeStart, normalStart, growth);
+
+    LinkSettings link;
+    TForm1 form(link, huge.path());
+    QCOMPARE(form.rowLabel(0)->text(), QString::fromLatin1(shown));
+    QCOMPARE(form.rowLabel(1)->text(), QStringLiteral("SECOND"));
+    // Here, with Qt already running, the window alone comes up in a few milliseconds (the whole
+    // program in some 70 ms); the slack stands for a loaded machine and the sanitizer build. A
+    // name read whole took seconds.
+    QVERIFY2(hugeStart <= normalStart * 12 / 10 + 100, qPrintable(QString::number(hugeStart)));
+    QVERIFY2(growth < 4 * 1024, qPrintable(QString::number(growth)));
 }
 
 void tst_TForm1::rowNamesShownAsPlainText()
@@ -337,6 +617,27 @@ void tst_TForm1::menu()
     QCOMPARE(entries, (QStringList{"AC1=AC", "SAKLA1=SAKLA", "CIKIS1=CIKIS"}));
     QVERIFY(form.findChild<QAction *>("YOLLA1"));
     QVERIFY(form.findChild<QAction *>("SETUP1"));
+}
+
+void tst_TForm1::f10ReachesTheMenuBar()
+{
+    QTemporaryDir folder;
+    LinkSettings link;
+    TForm1 form(link, folder.path());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.MaskEdit(1));
+    QTest::keyClick(form.MaskEdit(1), Qt::Key_F10);
+    auto *file = form.findChild<QMenu *>("dosay1");
+    QTRY_COMPARE(form.menuBar()->activeAction(), file->menuAction());
+    // From there the arrow keys go on as after Alt.
+    QTRY_VERIFY(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Right);
+    QTRY_COMPARE(form.menuBar()->activeAction(), form.findChild<QAction *>("YOLLA1"));
+    QTest::keyClick(form.menuBar(), Qt::Key_Escape);
+    QTRY_VERIFY(!form.menuBar()->activeAction());
+    QVERIFY(form.MaskEdit(1)->model().content() == QByteArray("_______"));
 }
 
 void tst_TForm1::layout()

@@ -1,3 +1,4 @@
+#include "fieldcolours.h"
 #include "linksettings.h"
 #include "refusalbeep.h"
 #include "tform1.h"
@@ -7,8 +8,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 namespace
 {
@@ -44,6 +48,19 @@ QPoint cellPoint(const TMaskEdit &field, int index, int offset)
 QPair<int, int> selection(const TMaskEdit *field)
 {
     return {field->model().selectionStart(), field->model().selectionLength()};
+}
+
+QPalette darkPalette()
+{
+    QPalette dark;
+    for (auto [role, colour] : {std::pair{QPalette::Window, QColor(0x35, 0x35, 0x35)},
+                                {QPalette::Base, QColor(0x2a, 0x2a, 0x2a)},
+                                {QPalette::Button, QColor(0x35, 0x35, 0x35)},
+                                {QPalette::WindowText, QColor(Qt::white)},
+                                {QPalette::Text, QColor(Qt::white)},
+                                {QPalette::ButtonText, QColor(Qt::white)}})
+        dark.setColor(role, colour);
+    return dark;
 }
 
 bool isRed(QRgb pixel)
@@ -82,6 +99,10 @@ private slots:
     void focusComingBackKeepsTheEdit();
     void leavingKeepsLetters();
     void drawing();
+    void contrastRatios_data();
+    void contrastRatios();
+    void readableInAnyTheme_data();
+    void readableInAnyTheme();
 
 private:
     int m_beeps = 0;
@@ -478,6 +499,76 @@ void tst_TMaskEdit::drawing()
                 if (x < cells.left() || x > cells.right())
                     QVERIFY2(!isRed(image.pixel(x, y)), qPrintable(QString::number(x)));
     }
+}
+
+void tst_TMaskEdit::contrastRatios_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("the same") << QColor(0x80, 0x80, 0x80) << QColor(0x80, 0x80, 0x80) << 1.0;
+    QTest::newRow("red on white") << QColor(Qt::red) << QColor(Qt::white) << 4.00;
+    QTest::newRow("red on dark grey") << QColor(Qt::red) << QColor(0x2a, 0x2a, 0x2a) << 3.59;
+    QTest::newRow("red on light grey") << QColor(Qt::red) << QColor(0xf0, 0xf0, 0xf0) << 3.51;
+}
+
+void tst_TMaskEdit::contrastRatios()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QCOMPARE(std::round(contrastRatio(a, b) * 100) / 100, ratio);
+    QCOMPARE(contrastRatio(b, a), contrastRatio(a, b));
+}
+
+void tst_TMaskEdit::readableInAnyTheme_data()
+{
+    QTest::addColumn<QPalette>("theme");
+    QTest::addColumn<bool>("changedLater");
+    QTest::addColumn<QColor>("background");
+    QPalette light;
+    light.setColor(QPalette::Base, Qt::white);
+    QPalette grey;
+    grey.setColor(QPalette::Base, QColor(0xf0, 0xf0, 0xf0));
+    QTest::newRow("light") << light << false << QColor(Qt::white);
+    QTest::newRow("dark") << darkPalette() << false << QColor(Qt::white);
+    QTest::newRow("dark, chosen while the field is open")
+        << darkPalette() << true << QColor(Qt::white);
+    QTest::newRow("light grey, too dark for red") << grey << false << QColor(Qt::white);
+}
+
+void tst_TMaskEdit::readableInAnyTheme()
+{
+    QFETCH(QPalette, theme);
+    QFETCH(bool, changedLater);
+    QFETCH(QColor, background);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    if (!changedLater)
+        QApplication::setPalette(theme);
+    Row row;
+    row.first->assign("8888888");
+    QVERIFY(row.activate());
+    row.second->setFocus();
+    if (changedLater) {
+        QApplication::setPalette(theme);
+        // The change reaches open windows through the event loop.
+        QTRY_COMPARE(row.window.palette().color(QPalette::Window), theme.color(QPalette::Window));
+        QCoreApplication::sendPostedEvents();
+    }
+
+    const QImage image = row.first->grab().toImage();
+    const QRect cells = row.first->cellRect(0).united(row.first->cellRect(6));
+    const QColor field = image.pixelColor(cells.topLeft());
+    QCOMPARE(field, background);
+    // The strongest digit pixel against the field: the digits' own colour where no edge blends
+    // it with the background.
+    double best = 1;
+    for (int x = cells.left(); x <= cells.right(); ++x)
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            best = std::max(best, contrastRatio(image.pixelColor(x, y), field));
+    QVERIFY2(reachesContrast(best, 4.0), qPrintable(QString::number(best)));
 }
 
 QTEST_MAIN(tst_TMaskEdit)

@@ -49,6 +49,10 @@ expected=(
     usr/share/doc/ledboard/README.md
     usr/share/icons/hicolor/scalable/apps/ledboard.svg
 )
+icon_sizes=(16 32 48 64 128 256)
+for size in "${icon_sizes[@]}"; do
+    expected+=("usr/share/icons/hicolor/${size}x${size}/apps/ledboard.png")
+done
 for program in "${programs[@]}"; do
     expected+=("usr/bin/$program")
 done
@@ -65,6 +69,16 @@ desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ "$icon" = ledboard ] || fail "the desktop entry names icon '$icon'"
 xmllint --noout "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "the icon is not well-formed"
+# Each fixed-size icon is a PNG of its folder's size, with transparency for the desktop's ground.
+for size in "${icon_sizes[@]}"; do
+    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+    kind=$(file --brief "$png")
+    [[ "$kind" == "PNG image data, $size x $size, 8-bit/color RGBA"* ]] ||
+        fail "${size}x${size}/apps/$icon.png is: $kind"
+done
+# Qt's translations make its dialogs speak the user's language; the program runs without them.
+recommends=$(field Recommends)
+grep -qw qt6-translations-l10n <<<"$recommends" || fail "Recommends lacks qt6-translations-l10n: '$recommends'"
 
 # Depends must name the package of every library a program links directly.
 depends=$(field Depends)

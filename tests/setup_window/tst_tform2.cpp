@@ -1,21 +1,28 @@
 #include "beepcounter.h"
 #include "linksettings.h"
+#include "portnaming.h"
+#include "ptyboard.h"
 #include "reportcapture.h"
 #include "testfiles.h"
 #include "tform1.h"
 #include "tform2.h"
 #include "tspinedit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QToolButton>
+
+#include <optional>
 
 // Found by QCOMPARE beside LinkSettings, in the global namespace.
 static bool operator==(const LinkSettings &a, const LinkSettings &b)
@@ -70,6 +77,7 @@ struct Program {
     explicit Program(const QString &folder) : form1(link, folder), form2(link, folder)
     {
         form1.setSetupWindow(&form2);
+        form2.setMainWindow(&form1);
     }
     void setup() { form1.findChild<QAction *>(QStringLiteral("SETUP1"))->trigger(); }
 
@@ -85,7 +93,10 @@ class tst_TForm2 : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void layout();
+    void spokenNames();
+    void yellowWithNavyLabelsInDarkTheme();
     void focusOrder();
     void enterAndEscape_data();
     void enterAndEscape();
@@ -96,11 +107,26 @@ private slots:
     void refilledOnActivation_data();
     void refilledOnActivation();
     void titleBarCloseHides();
+    void mainWindowActiveAfterHiding_data();
+    void mainWindowActiveAfterHiding();
     void writesIntoWorkFolder();
     void fileMayNotBeWritten_data();
     void fileMayNotBeWritten();
     void diskFullKeepsOldFile();
+    void portReach_data();
+    void portReach();
+
+private:
+    QTemporaryDir m_home;
 };
+
+void tst_TForm2::initTestCase()
+{
+    // The ports folder of a private home, never the user's own nor another run's.
+    QVERIFY(m_home.isValid());
+    TestFiles::usePrivateHome(m_home.path());
+    QVERIFY(portsFolder().startsWith(m_home.path()));
+}
 
 void tst_TForm2::layout()
 {
@@ -110,7 +136,8 @@ void tst_TForm2::layout()
     QVERIFY(!form.isVisible());
     QCOMPARE(form.windowTitle(), QStringLiteral("setup"));
     QCOMPARE(form.pos(), QPoint(344, 146));
-    QCOMPARE(form.size(), QSize(214, 144));
+    // One line taller than the window's frame alone gives, for the line below the buttons.
+    QCOMPARE(form.size(), QSize(214, 160));
     QVERIFY(form.autoFillBackground());
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::yellow));
     QCOMPARE(form.font().pixelSize(), 11);
@@ -137,11 +164,65 @@ void tst_TForm2::layout()
 
     QCOMPARE(button(form, "Button1")->geometry(), QRect(128, 104, 67, 25));
     QCOMPARE(button(form, "Button2")->geometry(), QRect(24, 104, 75, 25));
+    QCOMPARE(label(form, "Label3")->geometry(), QRect(24, 136, 182, 16));
     QCOMPARE(button(form, "Button1")->text(), QStringLiteral("KABUL"));
     QCOMPARE(button(form, "Button2")->text(), QStringLiteral("RED"));
     for (const char *name : {"Button1", "Button2"}) {
         QVERIFY(!button(form, name)->isDefault());
         QVERIFY(!button(form, name)->autoDefault());
+    }
+}
+
+void tst_TForm2::spokenNames()
+{
+    QTemporaryDir folder;
+    LinkSettings link;
+    TForm2 form(link, folder.path());
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("setup"));
+    const QStringList names{"COM NO", "GECİKME"};
+    for (int n = 1; n <= 2; ++n) {
+        TSpinEdit *field = spin(form, n == 1 ? "SpinEdit1" : "SpinEdit2");
+        QLabel *caption = label(form, n == 1 ? "Label1" : "Label2");
+        const QString name = names.at(n - 1);
+        QCOMPARE(caption->buddy(), field);
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(spoken->text(QAccessible::Name), name);
+        const auto labels = spoken->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->object(), caption);
+        QCOMPARE(QAccessible::queryAccessibleInterface(field->upButton())->text(QAccessible::Name),
+                 name + " artır");
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(field->downButton())->text(QAccessible::Name),
+            name + " azalt");
+    }
+}
+
+void tst_TForm2::yellowWithNavyLabelsInDarkTheme()
+{
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::Text, Qt::white);
+    QApplication::setPalette(dark);
+    QTemporaryDir folder;
+    LinkSettings link;
+    TForm2 form(link, folder.path());
+    QVERIFY(activate(form));
+    const QImage image = form.grab().toImage();
+    QCOMPARE(image.pixelColor(4, 4), QColor(Qt::yellow));
+    for (const char *name : {"Label1", "Label2"}) {
+        const QRect caption = label(form, name)->geometry();
+        int navy = 0;
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            for (int y = caption.top(); y <= caption.bottom(); ++y)
+                navy += image.pixelColor(x, y) == QColor(0x00, 0x00, 0x80);
+        QVERIFY2(navy > 20, name);
     }
 }
 
@@ -232,7 +313,7 @@ void tst_TForm2::acceptAndCancelFromFile()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
              (QStringList{"isimler.txt", "tarvsetup.txt"}));
 
-    // The window manager makes the main window active again once the setup window hides.
+    // The main window is made active again once the setup window hides.
     QVERIFY(activate(program.form1));
     QCOMPARE(label(program.form1, "Label1")->text(), QStringLiteral("COM NO :com20"));
     QCOMPARE(label(program.form1, "Label2")->text(), QStringLiteral("com gec: 1"));
@@ -361,6 +442,40 @@ void tst_TForm2::titleBarCloseHides()
     QCOMPARE(spin(form, "SpinEdit2")->text(), QStringLiteral("4"));
 }
 
+void tst_TForm2::mainWindowActiveAfterHiding_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("label1");
+    QTest::newRow("KABUL") << "Button1"
+                           << "COM NO :com4";
+    QTest::newRow("RED") << "Button2"
+                         << "COM NO :com3";
+    QTest::newRow("title-bar close") << QString() << "COM NO :com3";
+}
+
+void tst_TForm2::mainWindowActiveAfterHiding()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, label1);
+    // Offscreen there is no window manager to pass the activation on: the setup window does.
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.link = {3, 4};
+    QVERIFY(activate(program.form1));
+    program.setup();
+    QVERIFY(QTest::qWaitForWindowActive(&program.form2));
+    QTest::mouseClick(spin(program.form2, "SpinEdit1")->upButton(), Qt::LeftButton);
+    QCOMPARE(label(program.form1, "Label1")->text(), QStringLiteral("COM NO :com3"));
+    if (how.isEmpty())
+        QVERIFY(program.form2.close());
+    else
+        QTest::mouseClick(button(program.form2, how.toLatin1().constData()), Qt::LeftButton);
+    QVERIFY(!program.form2.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&program.form1));
+    QCOMPARE(label(program.form1, "Label1")->text(), label1);
+    QCOMPARE(label(program.form1, "Label2")->text(), QStringLiteral("com gec: 4"));
+}
+
 void tst_TForm2::writesIntoWorkFolder()
 {
     QTemporaryDir folder;
@@ -379,16 +494,21 @@ void tst_TForm2::writesIntoWorkFolder()
 void tst_TForm2::fileMayNotBeWritten_data()
 {
     QTest::addColumn<bool>("folderLocked");
-    QTest::newRow("settings file") << false;
-    QTest::newRow("its folder") << true;
+    QTest::addColumn<bool>("withFile");
+    QTest::newRow("settings file") << false << true;
+    QTest::newRow("its folder, no settings file yet") << true << false;
+    // A file that may be written is rewritten in place.
+    QTest::newRow("its folder, the settings file may be written") << true << true;
 }
 
 void tst_TForm2::fileMayNotBeWritten()
 {
     QFETCH(bool, folderLocked);
+    QFETCH(bool, withFile);
     QTemporaryDir folder;
     const QString path = folder.filePath(settingsName);
-    TestFiles::write(path, "3\r\n4\r\n");
+    if (withFile)
+        TestFiles::write(path, "3\r\n4\r\n");
     const QString locked = folderLocked ? folder.path() : path;
     if (!TestFiles::makeUnwritable(locked))
         QSKIP("cannot make a file unwritable here");
@@ -399,13 +519,19 @@ void tst_TForm2::fileMayNotBeWritten()
 
     ReportCapture capture;
     QTest::mouseClick(button(form, "Button1"), Qt::LeftButton);
-    const QStringList left = QDir(folder.path()).entryList(QDir::Files);
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     TestFiles::makeWritable(locked);
+    QCOMPARE(link, (LinkSettings{3, 5}));
+    QCOMPARE(left, withFile ? QStringList{settingsName} : QStringList());
+    if (folderLocked && withFile) {
+        QCOMPARE(capture.texts, QStringList());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(TestFiles::read(path), QByteArray("3\r\n5\r\n"));
+        return;
+    }
     QCOMPARE(capture.texts, QStringList{"File access denied."});
     QVERIFY(form.isVisible());
-    QCOMPARE(link, (LinkSettings{3, 5}));
-    QCOMPARE(TestFiles::read(path), QByteArray("3\r\n4\r\n"));
-    QCOMPARE(left, QStringList{settingsName});
+    QCOMPARE(TestFiles::read(path), withFile ? QByteArray("3\r\n4\r\n") : QByteArray());
 
     // Nothing is held open: once the file may be written, "KABUL" succeeds.
     QTest::mouseClick(button(form, "Button1"), Qt::LeftButton);
@@ -442,6 +568,64 @@ void tst_TForm2::diskFullKeepsOldFile()
     QCOMPARE(left, (QStringList{"filler", settingsName}));
     QVERIFY(!form.isVisible());
     QCOMPARE(afterRetry, QByteArray("4\r\n4\r\n"));
+}
+
+void tst_TForm2::portReach_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("linked pseudo-terminal") << "pseudo-terminal";
+    QTest::newRow("dangling link")
+        << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0";
+    QTest::newRow("no link") << QString();
+}
+
+void tst_TForm2::portReach()
+{
+    QFETCH(QString, link);
+    QVERIFY(QDir(portsFolder()).removeRecursively());
+    std::optional<PtyBoard> board;
+    QString reach3;
+    if (link == QLatin1String("pseudo-terminal")) {
+        board.emplace(QStringLiteral("com3"));
+        QVERIFY(board->isValid());
+        reach3 = "com3: " + board->devicePath();
+    } else if (!link.isEmpty()) {
+        QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), link));
+        reach3 = "com3: nothing answers (" + link + " is not there)";
+    } else if (!QFileInfo::exists(QStringLiteral("/dev/ttyS2"))) {
+        reach3 = QStringLiteral("com3: nothing answers (/dev/ttyS2 is not there)");
+    }
+    // Without a link com3 is the built-in /dev/ttyS2, which may be there or not.
+    const auto matches = [&reach3](const QString &text) {
+        return reach3.isEmpty() ? text.startsWith(QLatin1String("com3: /dev/ttyS2"))
+                                : text == reach3;
+    };
+
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.link.portNumber = 3;
+    QVERIFY(activate(program.form1));
+    QLabel *status = label(program.form1, "Label1");
+    QVERIFY2(matches(status->toolTip()), qPrintable(status->toolTip()));
+
+    program.setup();
+    QVERIFY(QTest::qWaitForWindowActive(&program.form2));
+    TSpinEdit *field = spin(program.form2, "SpinEdit1");
+    QLabel *line = label(program.form2, "Label3");
+    QVERIFY2(matches(field->toolTip()), qPrintable(field->toolTip()));
+    QCOMPARE(line->toolTip(), field->toolTip());
+    // The line shows as much as fits in the window.
+    const QString shown = line->text();
+    QVERIFY(shown == field->toolTip() ||
+            (shown.endsWith(QChar(0x2026)) && field->toolTip().startsWith(shown.chopped(1))));
+    QVERIFY(line->fontMetrics().horizontalAdvance(shown) <= line->width());
+
+    // As the number in the field changes, so does what it tells; the number in force stays.
+    QTest::mouseClick(field->upButton(), Qt::LeftButton);
+    QCOMPARE(field->text(), QStringLiteral("4"));
+    QVERIFY(field->toolTip().startsWith(QLatin1String("com4: ")));
+    QCOMPARE(line->toolTip(), field->toolTip());
+    QVERIFY(matches(status->toolTip()));
 }
 
 QTEST_MAIN(tst_TForm2)

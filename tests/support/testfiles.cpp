@@ -96,4 +96,10 @@ void fillDisk(const QString &folder)
     }
 }
 
+void usePrivateHome(const QString &folder)
+{
+    qputenv("HOME", QFile::encodeName(folder));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
+}
+
 } // namespace TestFiles

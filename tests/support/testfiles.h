@@ -22,4 +22,8 @@ void unmount(const QString &folder);
 // Fills the file system holding folder, leaving no free byte.
 void fillDisk(const QString &folder);
 
+// Points HOME and XDG_CONFIG_HOME at folder, so that the ports folder and every other setting
+// are the test's own, never the user's nor those of a test run beside it.
+void usePrivateHome(const QString &folder);
+
 } // namespace TestFiles

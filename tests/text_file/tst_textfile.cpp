@@ -24,6 +24,8 @@ private slots:
     void lineRule_data();
     void lineRule();
     void keepLastOfLongLine();
+    void keepFirstOfLongLine_data();
+    void keepFirstOfLongLine();
     void integerRule_data();
     void integerRule();
     void integerToken_data();
@@ -40,7 +42,11 @@ private slots:
     void writeBufferFailsAtFullBuffer();
     void replacingKeepsOldFileUntilClose();
     void replacingDiscardedOnRelease();
-    void replacingAfterKilledSave();
+    void replacingBesideOtherFiles_data();
+    void replacingBesideOtherFiles();
+    void createIfAbsent_data();
+    void createIfAbsent();
+    void createIfAbsentOnFullDisk();
     void replacingFullDiskLeavesOldFile();
     void replacingUnwritableTarget();
     void replacingThroughSymbolicLink();
@@ -106,6 +112,37 @@ void tst_TextFile::keepLastOfLongLine()
     QCOMPARE(file.readLine(7), QByteArray("1234567"));
     file.skipLine();
     QCOMPARE(file.readLine(7), QByteArray("next"));
+}
+
+void tst_TextFile::keepFirstOfLongLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    const QByteArray longLine = "1234567" + QByteArray(300000, 'x');
+    QTest::newRow("long line, then another") << longLine + "\r\nnext\r\n"
+                                             << QList<QByteArray>{"1234", "next", ""};
+    QTest::newRow("long line to the end") << longLine << QList<QByteArray>{"1234", ""};
+    QTest::newRow("0x1A far into a long line") << longLine + "\x1A"
+                                                             "after\n"
+                                               << QList<QByteArray>{"1234", ""};
+    QTest::newRow("CRs are not counted")
+        << QByteArray("1\r2\r3\r4\r5\n6") << QList<QByteArray>{"1234", "6"};
+    QTest::newRow("short lines whole")
+        << QByteArray("ab\n\ncd") << QList<QByteArray>{"ab", "", "cd"};
+}
+
+void tst_TextFile::keepFirstOfLongLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, lines);
+    TextFile file;
+    file.openForReading(fileWith(bytes));
+    for (const QByteArray &expected : lines) {
+        QCOMPARE(file.readLineStart(4), expected);
+        file.skipLine();
+    }
+    file.close();
+    QCOMPARE(file.failureCode(), 0);
 }
 
 void tst_TextFile::integerRule_data()
@@ -310,6 +347,7 @@ void tst_TextFile::errnoCodes_data()
     QTest::newRow("ENOSPC") << ENOSPC << 112;
     // Linux numbers EIO 5, which would read "File access denied".
     QTest::newRow("EIO") << EIO << 1117;
+    QTest::newRow("EEXIST") << EEXIST << 80;
     QTest::newRow("ELOOP keeps its number") << ELOOP << ELOOP;
 }
 
@@ -377,18 +415,124 @@ void tst_TextFile::replacingDiscardedOnRelease()
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"input.txt"});
 }
 
-void tst_TextFile::replacingAfterKilledSave()
+void tst_TextFile::replacingBesideOtherFiles_data()
 {
-    // A save that was killed before its end leaves its unfinished replacement behind.
+    QTest::addColumn<QString>("neighbour");
+    QTest::addColumn<bool>("isFolder");
+    // What a killed save leaves behind, and the user's own files whatever their names.
+    QTest::newRow("temporary of a killed save") << ".ledsave-abcd1234" << false;
+    QTest::newRow("a file named like a temporary") << "input.txt.ledtmp" << false;
+    QTest::newRow("a folder named like a temporary") << "input.txt.ledtmp" << true;
+}
+
+void tst_TextFile::replacingBesideOtherFiles()
+{
+    QFETCH(QString, neighbour);
+    QFETCH(bool, isFolder);
     const QString path = fileWith("old\r\n");
-    TestFiles::write(path + QStringLiteral(".ledtmp"), QByteArray(300, '9'));
+    const QString other = m_folder->filePath(neighbour);
+    if (isFolder)
+        QVERIFY(QDir(m_folder->path()).mkdir(neighbour));
+    else
+        TestFiles::write(other, QByteArray(300, '9'));
     TextFile file;
     file.createReplacing(path);
     file.writeLine("new");
     file.close();
     QCOMPARE(file.failureCode(), 0);
     QCOMPARE(TestFiles::read(path), QByteArray("new\r\n"));
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"input.txt"});
+    QCOMPARE(QFileInfo(other).isDir(), isFolder);
+    if (!isFolder)
+        QCOMPARE(TestFiles::read(other), QByteArray(300, '9'));
+    QStringList left =
+        QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    QStringList expected{neighbour, "input.txt"};
+    expected.sort();
+    QCOMPARE(left, expected);
+}
+
+void tst_TextFile::createIfAbsent_data()
+{
+    QTest::addColumn<QString>("present"); // what has the name before
+    QTest::addColumn<int>("openCode");
+    QTest::addColumn<bool>("created");
+
+    QTest::newRow("nothing") << QString() << 0 << true;
+    QTest::newRow("a file") << "file" << 5 << false;
+    QTest::newRow("a link to nothing") << "dangling link" << 5 << false;
+    QTest::newRow("a FIFO") << "fifo" << 5 << false;
+    QTest::newRow("a folder") << "folder" << 5 << false;
+    // Made by another program while this one wrote: that file is kept, and that is no failure.
+    QTest::newRow("a file made meanwhile") << "file made meanwhile" << 0 << false;
+}
+
+void tst_TextFile::createIfAbsent()
+{
+    QFETCH(QString, present);
+    QFETCH(int, openCode);
+    QFETCH(bool, created);
+    const QString path = m_folder->filePath(QStringLiteral("new.txt"));
+    const QByteArray name = QFile::encodeName(path);
+    if (present == "file")
+        TestFiles::write(path, "theirs\r\n");
+    else if (present == "dangling link")
+        QVERIFY(QFile::link(m_folder->filePath(QStringLiteral("nowhere")), path));
+    else if (present == "fifo")
+        QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+    else if (present == "folder")
+        QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("new.txt")));
+    struct stat before {
+    };
+    const bool existed = ::lstat(name.constData(), &before) == 0;
+
+    TextFile file;
+    file.createIfAbsent(path);
+    QCOMPARE(file.takeFailure(), openCode);
+    file.writeLine(QByteArray(200, '1'));
+    // Nothing has the name until the file is complete.
+    if (!existed)
+        QVERIFY(!QFileInfo::exists(path));
+    if (present == "file made meanwhile")
+        TestFiles::write(path, "theirs\r\n");
+    file.takeFailure();
+    file.close();
+    QCOMPARE(file.takeFailure(), openCode ? 103 : 0);
+
+    struct stat after {
+    };
+    QCOMPARE(::lstat(name.constData(), &after) == 0, true);
+    if (created) {
+        QCOMPARE(TestFiles::read(path), QByteArray(200, '1') + "\r\n");
+    } else {
+        if (existed)
+            QCOMPARE(after.st_ino, before.st_ino);
+        if (present.contains("file"))
+            QCOMPARE(TestFiles::read(path), QByteArray("theirs\r\n"));
+    }
+    const QStringList left =
+        QDir(m_folder->path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QCOMPARE(left, QStringList{"new.txt"});
+}
+
+void tst_TextFile::createIfAbsentOnFullDisk()
+{
+    QTemporaryDir mountPoint;
+    if (!TestFiles::mountSmallDisk(mountPoint.path(), 64))
+        QSKIP("mounting a small file system needs root");
+    TestFiles::fillDisk(mountPoint.path());
+    const QString path = mountPoint.filePath(QStringLiteral("new.txt"));
+    TextFile file;
+    file.createIfAbsent(path);
+    file.writeLine("1");
+    file.close();
+    const int code = file.takeFailure();
+    const QStringList left =
+        QDir(mountPoint.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    TestFiles::unmount(mountPoint.path());
+    QCOMPARE(code, 112);
+    QCOMPARE(left, QStringList{"filler"});
 }
 
 void tst_TextFile::replacingFullDiskLeavesOldFile()

@@ -285,6 +285,7 @@ void tst_BoardSim::existingLink_data()
     QTest::newRow("link to nothing, left by a crash") << "dangling" << true;
     QTest::newRow("link to another pseudo-terminal") << "pty" << true;
     QTest::newRow("link to a real device") << "device" << false;
+    QTest::newRow("link to an unplugged adapter") << "unplugged" << false;
     QTest::newRow("plain file") << "file" << false;
 }
 
@@ -306,6 +307,9 @@ void tst_BoardSim::existingLink()
         QVERIFY(QFile::link(otherPty, link));
     else if (kind == "device")
         QVERIFY(QFile::link("/dev/null", link));
+    else if (kind == "unplugged")
+        QVERIFY(
+            QFile::link("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0", link));
     else
         TestFiles::write(link, "mine");
     const QString before = linkTarget(link);

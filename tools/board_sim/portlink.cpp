@@ -43,24 +43,30 @@ PortLink::PortLink(const QString &name, const QString &target) : target_(target)
     path_ = folder + QLatin1Char('/') + name;
     const QByteArray path = QFile::encodeName(path_);
 
+    const QByteArray linkTo = QFile::encodeName(target);
     struct stat existing {
     };
-    if (::lstat(path.constData(), &existing) == 0) {
-        if (!S_ISLNK(existing.st_mode))
-            throw std::runtime_error(text(path_) + " exists and is not a link; remove it first");
-        const QString oldTarget = linkTarget(path);
-        struct stat pointed {
-        };
-        const bool dangling = ::stat(path.constData(), &pointed) != 0;
-        if (!dangling && !oldTarget.startsWith(QLatin1String("/dev/pts/")))
-            throw std::runtime_error(text(path_) + " already links to " + text(oldTarget) +
-                                     "; remove it or choose another port");
+    if (::lstat(path.constData(), &existing) != 0) {
+        // A free name is taken with symlink, which never replaces: a link that ledboard or the
+        // user placed meanwhile stays theirs.
+        if (::symlink(linkTo.constData(), path.constData()) != 0)
+            throw std::runtime_error("cannot create the link " + text(path_) + ": " +
+                                     std::strerror(errno));
+        return;
     }
+    if (!S_ISLNK(existing.st_mode))
+        throw std::runtime_error(text(path_) + " exists and is not a link; remove it first");
+    // Only a pseudo-terminal's link is a simulator's, stale or not. Any other, even one that
+    // leads nowhere now, is someone's set-up: an adapter that is unplugged keeps its number.
+    const QString oldTarget = linkTarget(path);
+    if (!oldTarget.startsWith(QLatin1String("/dev/pts/")))
+        throw std::runtime_error(text(path_) + " already links to " + text(oldTarget) +
+                                 "; remove it or choose another port");
 
     // A new link beside the old one, renamed over it: the name never points nowhere.
     const QByteArray temporary = path + ".sim-" + QByteArray::number(::getpid());
     ::unlink(temporary.constData());
-    if (::symlink(QFile::encodeName(target).constData(), temporary.constData()) != 0)
+    if (::symlink(linkTo.constData(), temporary.constData()) != 0)
         throw std::runtime_error("cannot create the link " + text(path_) + ": " +
                                  std::strerror(errno));
     if (::rename(temporary.constData(), path.constData()) != 0) {

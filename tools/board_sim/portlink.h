@@ -11,10 +11,11 @@ public:
     // "com" followed by a port number from 1 upward, without leading zeros.
     static bool isPortName(const QString &name);
 
-    // Creates the folder when needed and places the link, replacing a stale one: a link to
-    // nothing, or to a pseudo-terminal (left behind by a simulator that could not clean up).
-    // A link to anything else is someone's real set-up and is left alone. Throws
-    // std::runtime_error with a message for the user.
+    // Creates the folder when needed and places the link, replacing only a link to a
+    // pseudo-terminal (left behind by a simulator that could not clean up, whether that
+    // terminal is still there or not). A link to anything else, even to an adapter that is
+    // unplugged, is someone's real set-up and is left alone. Throws std::runtime_error with a
+    // message for the user.
     PortLink(const QString &name, const QString &target);
     // Removes the link, unless something else has taken its place meanwhile.
     ~PortLink();

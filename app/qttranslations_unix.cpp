@@ -1,0 +1,8 @@
+#include "qttranslations.h"
+
+#include <QLibraryInfo>
+
+QString qtTranslationsFolder()
+{
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
