@@ -8,8 +8,9 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-// The system wakes a sleeping thread late, by up to a timer tick; so the thread sleeps until
-// this long before the end and watches the clock for the rest.
+// The system wakes a sleeping thread late, by up to a tick of its timer: 1 ms while some program
+// has asked for that with timeBeginPeriod(1), 15.6 ms otherwise. The thread sleeps until this long
+// before the end and watches the clock for the rest; a later wake-up only lengthens the pause.
 constexpr std::chrono::microseconds clockWatch{750};
 
 // A stop flag is looked at this often during a long pause.
