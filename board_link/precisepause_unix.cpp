@@ -14,10 +14,10 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 // A thread asleep until an absolute time on the monotonic clock (the steady clock's own) wakes
-// some 20 to 70 µs late once its timer slack is 1 ns. It sleeps until this long before the end
-// and watches the clock for the rest: long enough to catch most wake-ups, short enough that the
-// watching costs less CPU than the writes do.
-constexpr std::chrono::microseconds clockWatch{60};
+// some 20 to 100 µs late once its timer slack is 1 ns. It sleeps until this long before the end
+// and watches the clock for the rest: long enough to catch most wake-ups, short enough that a
+// send's CPU time stays well under twice that of a sender that only sleeps (bench_pacing).
+constexpr std::chrono::microseconds clockWatch{100};
 
 // A stop flag is looked at this often during a long pause.
 constexpr std::chrono::milliseconds stopCheck{20};
