@@ -226,14 +226,6 @@ void TForm1::SAKLA1Click()
     saveBoardFile(SaveDialog1->fileName(), texts);
 }
 
-QByteArrayList TForm1::rowTexts(int k) const
-{
-    QByteArrayList texts;
-    for (int value = 0; value < BoardShape::valuesPerRow; ++value)
-        texts.append(MaskEdit(BoardShape::valueIndex(k, value) + 1)->valueText());
-    return texts;
-}
-
 void TForm1::YOLLA1Click()
 {
     if (sending())
@@ -259,7 +251,6 @@ void TForm1::sendOver(std::exception_ptr failure)
     endBusy();
     if (failure && !m_closing)
         FailureReport::run([&failure] { std::rethrow_exception(failure); });
-    emit sendEnded();
 }
 
 void TForm1::endBusy()

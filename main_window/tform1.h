@@ -7,7 +7,6 @@
 #include "tcomport.h"
 
 #include <QByteArray>
-#include <QByteArrayList>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -71,8 +70,6 @@ public:
 
     // Value field i, 1 to fieldCount.
     TMaskEdit *MaskEdit(int i) const { return m_fields.at(size_t(i - 1)); }
-    // The value texts of board row k, left to right.
-    QByteArrayList rowTexts(int k) const;
     // Row-name label of board row k, from 0 (Label4, Label5 and so on).
     QLabel *rowLabel(int k) const { return m_rowLabels.at(size_t(k)); }
     QString workFolder() const { return m_workFolder; }
@@ -80,8 +77,6 @@ public:
 
 signals:
     void closed();
-    // A send has ended, whatever its end.
-    void sendEnded();
 
 protected:
     void changeEvent(QEvent *event) override;
