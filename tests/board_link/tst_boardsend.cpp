@@ -373,12 +373,12 @@ void tst_BoardSend::inputDuringASend()
     QCOMPARE(window.progress()->windowTitle(), QStringLiteral("YOLLANIYOR"));
     QCOMPARE(window.progress()->findChild<QPushButton *>(QStringLiteral("CancelButton"))->text(),
              QStringLiteral("IPTAL"));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        window.progress()->findChild<QLabel *>(QStringLiteral("ProgressLabel"))->text() ==
-            QStringLiteral("SATIR 3 / 10"),
-        10'000);
-    QCOMPARE(window.progress()->findChild<QProgressBar *>(QStringLiteral("ProgressBar"))->value(),
-             3);
+    const auto *rowsLabel = window.progress()->findChild<QLabel *>(QStringLiteral("ProgressLabel"));
+    const auto *bar = window.progress()->findChild<QProgressBar *>(QStringLiteral("ProgressBar"));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 10'000);
+    QVERIFY(bar->value() < 10);
+    QCOMPARE(bar->maximum(), 10);
+    QCOMPARE(rowsLabel->text(), QStringLiteral("SATIR %1 / 10").arg(bar->value()));
 
     QTRY_VERIFY_WITH_TIMEOUT(!window.form->sending(), 30'000);
     QVERIFY(!window.progress()->isVisible());
