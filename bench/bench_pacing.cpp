@@ -7,7 +7,7 @@
 // - the CPU time of the sending thread per send.
 // Whole sends and CPU times are medians over the sends, pauses the shortest of all.
 //
-//   bench_pacing [number of sends per delay setting and sender, default 3; 1 at delay 20]
+//   bench_pacing [number of sends per delay setting and sender, default 3]
 
 #include "boardline.h"
 #include "boardsend.h"
@@ -174,8 +174,7 @@ int main(int argc, char *argv[])
         const LinkSettings settings{1, delay};
         Figures paced;
         Figures plain;
-        const int runs = delay >= 20 ? 1 : sends;
-        for (int run = 0; run < runs; ++run) {
+        for (int run = 0; run < sends; ++run) {
             measure(paced, settings, true);
             measure(plain, settings, false);
         }

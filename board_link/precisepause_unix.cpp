@@ -15,9 +15,10 @@ using Clock = std::chrono::steady_clock;
 
 // A thread asleep until an absolute time on the monotonic clock (the steady clock's own) wakes
 // some 20 to 100 µs late once its timer slack is 1 ns. It sleeps until this long before the end
-// and watches the clock for the rest: long enough to catch most wake-ups, short enough that a
-// send's CPU time stays well under twice that of a sender that only sleeps (bench_pacing).
-constexpr std::chrono::microseconds clockWatch{100};
+// and watches the clock for the rest: long enough to catch about half the wake-ups, short enough
+// that a send's CPU time stays well under twice that of a sender that only sleeps (bench_pacing:
+// watching for 100 µs cost up to 2.3 times as much at delay 1).
+constexpr std::chrono::microseconds clockWatch{60};
 
 // A stop flag is looked at this often during a long pause.
 constexpr std::chrono::milliseconds stopCheck{20};
