@@ -14,7 +14,7 @@ BoardSender::BoardSender(QObject *parent) : QObject(parent)
         &m_worker,
         [this] {
             preparePausingThread();
-            m_port = std::make_unique<TComPort>();
+            ComPort1 = std::make_unique<TComPort>();
         },
         Qt::BlockingQueuedConnection);
 }
@@ -23,7 +23,7 @@ BoardSender::~BoardSender()
 {
     cancel();
     QMetaObject::invokeMethod(
-        &m_worker, [this] { m_port.reset(); }, Qt::BlockingQueuedConnection);
+        &m_worker, [this] { ComPort1.reset(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -61,7 +61,7 @@ void BoardSender::onPort(const std::function<void(TComPort &)> &command)
         &m_worker,
         [&] {
             try {
-                command(*m_port);
+                command(*ComPort1);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -99,7 +99,7 @@ void BoardSender::send(const LinkSettings &settings, const BoardValueTexts &text
     bool completed = false;
     std::exception_ptr failure;
     try {
-        completed = sendBoard(*m_port, settings, rowTexts, report, &m_stop);
+        completed = sendBoard(*ComPort1, settings, rowTexts, report, &m_stop);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -42,7 +42,7 @@ public:
     // Runs a command on the port's thread and waits for it; what it raises is raised here.
     void onPort(const std::function<void(TComPort &)> &command);
     // For a look at its state between sends.
-    const TComPort &port() const { return *m_port; }
+    const TComPort &port() const { return *ComPort1; }
 
 signals:
     // The port has been opened for the send.
@@ -60,7 +60,8 @@ private:
 
     QThread m_thread;
     QObject m_worker;
-    std::unique_ptr<TComPort> m_port;
+    // The program's one serial port, made on the sending thread.
+    std::unique_ptr<TComPort> ComPort1;
     std::atomic<bool> m_stop = false;
     bool m_busy = false;
     std::mutex m_mutex;
