@@ -32,26 +32,32 @@ private:
 
 } // namespace
 
-void sendBoard(BoardLine &line, const LinkSettings &settings, const RowTexts &rowTexts,
-               const SendReport &report)
+bool sendBoard(BoardLine &line, const LinkSettings &settings, const RowTexts &rowTexts,
+               const SendReport &report, const std::atomic<bool> *stop)
 {
     line.openFor(settings);
     if (report.opened)
         report.opened();
 
     SendProgress progress;
-    Pacer pacer(line);
+    Pacer pacer(line, stop);
     ReportingSink sink(pacer, progress, report);
     const Pause pause = [&pacer](qint64 milliseconds) {
         pacer.pause(milliseconds);
     };
-    for (int row = 0; row < BoardShape::rows; ++row) {
-        sendRow(sink, pause, settings.delay, rowPayload(row, rowTexts(row)));
-        ++progress.rowsSent;
-        if (report.progress)
-            report.progress(progress);
+    try {
+        for (int row = 0; row < BoardShape::rows; ++row) {
+            sendRow(sink, pause, settings.delay, rowPayload(row, rowTexts(row)));
+            ++progress.rowsSent;
+            if (report.progress)
+                report.progress(progress);
+        }
+    } catch (const Pacer::Stopped &) {
+        line.close();
+        return false;
     }
     line.finish();
+    return true;
 }
 
 void sendFrame(ByteSink &line, qint32 delay, QByteArrayView payload)

@@ -1,13 +1,12 @@
 #include "pacer.h"
 
-#include <algorithm>
 #include <thread>
 
 void Pacer::writeByte(char byte)
 {
-    const SteadyTime began = std::chrono::steady_clock::now();
+    stopIfAsked();
     m_port.writeByte(byte);
-    m_pauseFrom = std::max(began, std::chrono::steady_clock::now() - writeAllowance);
+    m_pauseFrom = std::chrono::steady_clock::now();
 }
 
 void Pacer::pause(qint64 milliseconds)
@@ -15,8 +14,16 @@ void Pacer::pause(qint64 milliseconds)
     if (milliseconds <= 0) {
         std::this_thread::yield();
         m_pauseFrom = std::chrono::steady_clock::now();
+        stopIfAsked();
         return;
     }
     m_pauseFrom = pauseEnd(m_pauseFrom, milliseconds);
-    pauseUntil(m_pauseFrom);
+    if (!pauseUntil(m_pauseFrom, m_stop))
+        throw Stopped();
+}
+
+void Pacer::stopIfAsked() const
+{
+    if (m_stop && *m_stop)
+        throw Stopped();
 }

@@ -5,27 +5,34 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <chrono>
 
-// Paces the writes of one frame on the steady clock; each pause ends at a time fixed in advance.
-// - A pause right after a write ends its length after the write began: the write itself (some
-//   40 µs for a pseudo-terminal here) would otherwise be added to every pause and make a send
-//   several per cent longer than its pacing. A write that takes longer than writeAllowance, such
-//   as one that waited for a backed-up line, still gets its whole pause after it, less the
-//   allowance.
-// - A pause right after a pause ends its length after the end of the other, so that the first
-//   one's lateness is not added to the second.
+// Paces the writes of one send on the steady clock; each pause ends at a time fixed in advance.
+// - A pause right after a write counts from the moment the write returned, so the board gets the
+//   whole pause after every byte however long the write took.
+// - A pause right after a pause counts from the end of the other, so that the first one's
+//   lateness is not added to the second.
+// With a stop flag, a write or pause that finds it set raises Pacer::Stopped: the byte being
+// written is the last.
 class Pacer : public ByteSink
 {
 public:
-    static constexpr std::chrono::microseconds writeAllowance{50};
+    struct Stopped {
+    };
 
-    explicit Pacer(ByteSink &port) : m_port(port) {}
+    explicit Pacer(ByteSink &port, const std::atomic<bool> *stop = nullptr)
+        : m_port(port), m_stop(stop)
+    {
+    }
 
     void writeByte(char byte) override;
     void pause(qint64 milliseconds);
 
 private:
+    void stopIfAsked() const;
+
     ByteSink &m_port;
+    const std::atomic<bool> *m_stop = nullptr;
     SteadyTime m_pauseFrom = std::chrono::steady_clock::now();
 };

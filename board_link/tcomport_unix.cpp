@@ -10,11 +10,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 // On POSIX systems the port is Qt's serial port.
@@ -47,6 +51,53 @@ QDeadlineTimer writeDeadline(qint64 byteCount)
 {
     serial.clear(QSerialPort::Output);
     throw EComPort(EComPort::writeFailed, systemError);
+}
+
+// Waits until the last byte handed to the system has left the line: tcdrain also waits for what
+// the kernel's queue does not count, a UART's FIFO or a USB adapter's own buffer. tcdrain has no
+// time limit of its own and blocks while the line is held back, so it runs on a helper thread;
+// once the deadline has passed, the output is discarded, which lets tcdrain return. False when
+// the deadline passed.
+bool drain(int device, const QDeadlineTimer &deadline)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool drained = false;
+    std::thread helper([&] {
+        ::tcdrain(device);
+        std::lock_guard lock(mutex);
+        drained = true;
+        finished.notify_all();
+    });
+    bool inTime = false;
+    {
+        std::unique_lock lock(mutex);
+        inTime = finished.wait_for(lock, std::chrono::milliseconds(deadline.remainingTime()),
+                                   [&] { return drained; });
+    }
+    if (!inTime)
+        ::tcflush(device, TCOFLUSH);
+    helper.join();
+    return inTime;
+}
+
+// Lets the device go as it is. Qt's close puts back the line settings the device had before the
+// port was opened, at once, whatever is still on its way out; the device is swapped for
+// /dev/null under the same descriptor first, so that those settings land there and the line
+// keeps its own to the end. Without /dev/null, Qt's close is left to do all.
+void release(QSerialPort &serial)
+{
+    const int device = serial.handle();
+#ifdef TIOCNXCL
+    // The device may stay open elsewhere, as a pseudo-terminal's is; it must not stay exclusive.
+    ::ioctl(device, TIOCNXCL);
+#endif
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nothing >= 0) {
+        ::dup2(nothing, device);
+        ::close(nothing);
+    }
+    serial.close();
 }
 
 } // namespace
@@ -144,9 +195,9 @@ void TComPort::finish()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         unsent = unsentBytes(serial);
     }
-    // Discarding here could still lose bytes on their way: a pseudo-terminal, for one, counts
-    // what its far end has not yet read as unsent.
-    serial.close();
+    if (!drain(serial.handle(), deadline))
+        failWrite(serial, systemErrorNumber(QSerialPort::TimeoutError));
+    release(serial);
 }
 
 void TComPort::close()
@@ -156,5 +207,5 @@ void TComPort::close()
     // Discarding fails on a device that has gone away; it must be released all the same, or it
     // could never be opened again.
     m_device->serial.clear(QSerialPort::AllDirections);
-    m_device->serial.close();
+    release(m_device->serial);
 }

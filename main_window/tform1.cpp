@@ -4,8 +4,10 @@
 #include "boardfile.h"
 #include "boardsend.h"
 #include "failurereport.h"
+#include "inputlock.h"
 #include "legacyfont.h"
 #include "namesfile.h"
+#include "sendprogressdialog.h"
 #include "settingsfile.h"
 #include "tmaskedit.h"
 
@@ -74,10 +76,29 @@ TForm1::TForm1(LinkSettings &settings, const QString &workFolder, QWidget *paren
     Label1 = makeLabel(client, QStringLiteral("Label1"), QStringLiteral("1"), {8, 352});
     Label2 = makeLabel(client, QStringLiteral("Label2"), QStringLiteral("2"), {104, 352});
 
+    m_progress = new SendProgressDialog(this);
+    m_inputLock = new InputLock(this);
+    m_inputLock->letThrough(m_progress);
+    connect(m_inputLock, &InputLock::escapePressed, this, &TForm1::cancelSend);
+    connect(m_progress, &QDialog::rejected, this, &TForm1::cancelSend);
+    m_progressTimer.setSingleShot(true);
+    m_progressTimer.setInterval(progressAfter);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        if (sending())
+            m_progress->show();
+    });
+    connect(&m_sender, &BoardSender::opened, this, [this] { refreshStatusLabels(); });
+    connect(&m_sender, &BoardSender::rowsSent, m_progress, &SendProgressDialog::setRowsSent);
+    connect(&m_sender, &BoardSender::ended, this,
+            [this](bool, std::exception_ptr failure) { sendOver(failure); });
+
     FailureReport::run([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    m_inputLock->release();
+}
 
 void TForm1::buildMenu()
 {
@@ -205,34 +226,50 @@ void TForm1::SAKLA1Click()
     saveBoardFile(SaveDialog1->fileName(), texts);
 }
 
-QByteArrayList TForm1::rowTexts(int k) const
-{
-    QByteArrayList texts;
-    for (int value = 0; value < BoardShape::valuesPerRow; ++value)
-        texts.append(MaskEdit(BoardShape::valueIndex(k, value) + 1)->valueText());
-    return texts;
-}
-
 void TForm1::YOLLA1Click()
 {
-    // Each row's texts are read once the rows before it have gone out.
-    SendReport report;
-    report.opened = [this] {
-        refreshStatusLabels();
-    };
-    sendBoard(
-        ComPort1, m_settings, [this](int k) { return rowTexts(k); }, report);
+    if (sending())
+        return;
+    // The input is locked until the send ends, so the texts taken now are those each row would
+    // find when its turn comes.
+    BoardValueTexts texts;
+    for (int i = 1; i <= fieldCount; ++i)
+        texts[size_t(i - 1)] = MaskEdit(i)->valueText();
+    m_progress->setRowsSent(0);
+    m_inputLock->engage();
+    m_progressTimer.start();
+    m_sender.start(m_settings, texts);
+}
+
+void TForm1::cancelSend()
+{
+    m_sender.cancel();
+}
+
+void TForm1::sendOver(std::exception_ptr failure)
+{
+    endBusy();
+    if (failure && !m_closing)
+        FailureReport::run([&failure] { std::rethrow_exception(failure); });
+}
+
+void TForm1::endBusy()
+{
+    m_progressTimer.stop();
+    m_progress->hide();
+    m_inputLock->release();
 }
 
 void TForm1::comac()
 {
-    ComPort1.openFor(m_settings);
+    m_sender.onPort([this](TComPort &port) { port.openFor(m_settings); });
     refreshStatusLabels();
 }
 
 void TForm1::yolla(const QByteArray &payload)
 {
-    sendFrame(ComPort1, m_settings.delay, payload);
+    const qint32 delay = m_settings.delay;
+    m_sender.onPort([delay, &payload](TComPort &port) { sendFrame(port, delay, payload); });
 }
 
 void TForm1::changeEvent(QEvent *event)
@@ -244,6 +281,15 @@ void TForm1::changeEvent(QEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    // A send that runs stops after the byte being written and closes the port; the program ends
+    // once it has.
+    if (sending()) {
+        m_closing = true;
+        m_sender.cancel();
+        m_sender.waitUntilStopped(
+            int(TComPort::writeTotalMultiplier + TComPort::writeTotalConstant));
+        endBusy();
+    }
     event->accept();
     emit closed();
 }

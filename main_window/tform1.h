@@ -1,21 +1,25 @@
 #pragma once
 
+#include "boardsender.h"
 #include "boardshape.h"
 #include "linksettings.h"
 #include "qtboardfiledialog.h"
 #include "tcomport.h"
 
 #include <QByteArray>
-#include <QByteArrayList>
 #include <QMainWindow>
 #include <QString>
+#include <QTimer>
 
 #include <array>
+#include <exception>
 #include <memory>
 
+class InputLock;
 class QAction;
 class QLabel;
 class QMenu;
+class SendProgressDialog;
 class TMaskEdit;
 
 // The main window: the board rows, each a row name and its value fields, the status labels of
@@ -48,24 +52,28 @@ public:
     void AC1Click();
     void SAKLA1Click();
     void CIKIS1Click();
+    // Starts sending the board as the fields and link settings are now; the window and the
+    // setup window stay alive but take no input until the send ends.
     void YOLLA1Click();
     void SETUP1Click();
 
-    // Points the serial port at the port number's name and opens it afresh.
+    // Points the serial port at the port number's name and opens it afresh, waiting for it.
     void comac();
-    // Sends one row frame for a row payload.
+    // Sends one row frame for a row payload, waiting for it.
     void yolla(const QByteArray &payload);
+    // Stops the send that runs after the byte being written, without a report.
+    void cancelSend();
+    // From "YOLLA" until the send has ended.
+    bool sending() const { return m_sender.busy(); }
 
     void refreshStatusLabels();
 
     // Value field i, 1 to fieldCount.
     TMaskEdit *MaskEdit(int i) const { return m_fields.at(size_t(i - 1)); }
-    // The value texts of board row k, left to right.
-    QByteArrayList rowTexts(int k) const;
     // Row-name label of board row k, from 0 (Label4, Label5 and so on).
     QLabel *rowLabel(int k) const { return m_rowLabels.at(size_t(k)); }
     QString workFolder() const { return m_workFolder; }
-    const TComPort &comPort() const { return ComPort1; }
+    const TComPort &comPort() const { return m_sender.port(); }
 
 signals:
     void closed();
@@ -79,6 +87,8 @@ private:
     void buildRows(QWidget *client);
     // The caption of row k's label, which also names the row's two fields for screen readers.
     void setRowName(int k, const QString &name);
+    void sendOver(std::exception_ptr failure);
+    void endBusy();
 
     LinkSettings &m_settings;
     const QString m_workFolder;
@@ -98,6 +108,13 @@ private:
         std::make_unique<QtBoardFileDialog>(QtBoardFileDialog::Kind::Save, this);
     std::unique_ptr<BoardFileDialog> OpenDialog1 =
         std::make_unique<QtBoardFileDialog>(QtBoardFileDialog::Kind::Open, this);
-    // Closes the port, if a failed send left it open, when the window goes.
-    TComPort ComPort1;
+    // Holds the serial port on a thread of its own; closes it, if a failed send left it open,
+    // when the window goes.
+    BoardSender m_sender;
+    InputLock *m_inputLock = nullptr;
+    SendProgressDialog *m_progress = nullptr;
+    // A send that lasts longer than this shows its progress.
+    static constexpr int progressAfter = 500;
+    QTimer m_progressTimer;
+    bool m_closing = false;
 };

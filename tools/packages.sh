@@ -20,7 +20,7 @@ if [ "${1:-}" = "--for-tests" ]; then
         clang-format shellcheck
         clang libclang-rt-14-dev
         dpkg-dev file desktop-file-utils libxml2-utils
-        xvfb xdotool
+        xvfb xdotool x11-apps x11-utils libxcb1-dev
         dbus at-spi2-core python3-pyatspi
         strace
     )

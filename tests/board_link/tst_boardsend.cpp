@@ -5,13 +5,22 @@
 #include "tcomport.h"
 #include "testfiles.h"
 #include "tform1.h"
+#include "tform2.h"
 #include "tmaskedit.h"
+#include "tspinedit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,7 +72,22 @@ struct Window {
         for (int i = 1; i <= 20; ++i)
             form->MaskEdit(i)->assign(assigned[i - 1]);
     }
-    void send() { form->findChild<QAction *>(QStringLiteral("YOLLA1"))->trigger(); }
+    // Chooses "YOLLA" and lets the event loop run until the send has ended.
+    void send()
+    {
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(!form->sending(), 60'000);
+    }
+    void start() { form->findChild<QAction *>(QStringLiteral("YOLLA1"))->trigger(); }
+    // Clicks "YOLLA" on the menu bar as a user does.
+    void clickYolla()
+    {
+        auto *bar = form->findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
+        const QRect where =
+            bar->actionGeometry(form->findChild<QAction *>(QStringLiteral("YOLLA1")));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, where.center());
+    }
+    QDialog *progress() const { return form->findChild<QDialog *>(QStringLiteral("SendProgress")); }
     QString label(const char *name) const
     {
         return form->findChild<QLabel *>(QLatin1String(name))->text();
@@ -91,6 +115,10 @@ private slots:
     void boardGoneMidSend();
     void heldByAnotherProgram();
     void slowReceiver();
+    void inputDuringASend();
+    void stopMidSend_data();
+    void stopMidSend();
+    void closingMidSend();
     void busyLine();
 
 private:
@@ -308,6 +336,150 @@ void tst_BoardSend::slowReceiver()
     QVERIFY(board.waitForBytes((sends + 1) * 190, 2000));
     QVERIFY(board.received().endsWith(expectedBytes()));
     QVERIFY(!window.form->comPort().connected());
+}
+
+// A send at delay 5 takes 2.4 s. What is clicked and typed meanwhile, in either window, does
+// nothing then or afterwards; the progress shows after half a second and goes with the send.
+void tst_BoardSend::inputDuringASend()
+{
+    PtyBoard board;
+    ReportCapture reports;
+    Window window;
+    window.link.delay = 5;
+    TForm2 setup(window.link, window.folder.path());
+    setup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&setup));
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+
+    const QString settingsFile = QDir(window.folder.path()).filePath("tarvsetup.txt");
+    const QByteArray settingsBefore = TestFiles::read(settingsFile);
+    window.start();
+    QVERIFY(window.form->sending());
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QVERIFY(board.waitForBytes(20, 5000));
+    window.clickYolla();
+    TMaskEdit *field = window.form->MaskEdit(1);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, "98");
+    QTest::keyClick(field, Qt::Key_F10);
+    QVERIFY(!window.form->findChild<QMenu *>(QStringLiteral("dosay1"))->isVisible());
+    auto *spin = setup.findChild<TSpinEdit *>(QStringLiteral("SpinEdit2"));
+    QTest::keyClicks(spin, "9");
+    QTest::mouseClick(setup.findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.progress() && window.progress()->isVisible(), 5000);
+    QCOMPARE(window.progress()->windowTitle(), QStringLiteral("YOLLANIYOR"));
+    QCOMPARE(window.progress()->findChild<QPushButton *>(QStringLiteral("CancelButton"))->text(),
+             QStringLiteral("IPTAL"));
+    const auto *rowsLabel = window.progress()->findChild<QLabel *>(QStringLiteral("ProgressLabel"));
+    const auto *bar = window.progress()->findChild<QProgressBar *>(QStringLiteral("ProgressBar"));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 10'000);
+    QVERIFY(bar->value() < 10);
+    QCOMPARE(bar->maximum(), 10);
+    QCOMPARE(rowsLabel->text(), QStringLiteral("SATIR %1 / 10").arg(bar->value()));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window.form->sending(), 30'000);
+    QVERIFY(!window.progress()->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(reports.texts, QStringList());
+    QCOMPARE(window.link.delay, 5);
+    QVERIFY(setup.isVisible());
+    QCOMPARE(field->valueText(), valueText(1));
+    // Nothing waits to run: no second send, no late digits.
+    QTest::qWait(300);
+    QVERIFY(!window.form->sending());
+    QVERIFY(board.waitForBytes(190, 2000));
+    QVERIFY(!board.waitForBytes(191, 300));
+    QCOMPARE(board.received(), expectedBytes());
+    QCOMPARE(field->valueText(), valueText(1));
+    QCOMPARE(TestFiles::read(settingsFile), settingsBefore);
+
+    // Afterwards the same input acts again.
+    QTest::keyClicks(field, "5");
+    QVERIFY(field->valueText() != valueText(1));
+}
+
+void tst_BoardSend::stopMidSend_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc in the main window") << "esc";
+    QTest::newRow("IPTAL") << "button";
+    QTest::newRow("Esc in the progress window") << "progress esc";
+}
+
+// Stopped, a send ends after the byte being written, closes the port and reports nothing; the
+// next one sends every row from the first.
+void tst_BoardSend::stopMidSend()
+{
+    QFETCH(QString, how);
+    PtyBoard board;
+    ReportCapture reports;
+    Window window;
+    window.link.delay = 5;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    window.form->MaskEdit(1)->setFocus();
+
+    window.start();
+    if (how == "esc") {
+        QVERIFY(board.waitForBytes(20, 5000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(window.progress() && window.progress()->isVisible(), 5000);
+        if (how == "button")
+            QTest::mouseClick(
+                window.progress()->findChild<QPushButton *>(QStringLiteral("CancelButton")),
+                Qt::LeftButton);
+        else
+            QTest::keyClick(window.progress(), Qt::Key_Escape);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.form->sending(), 5000);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    const qsizetype arrived = board.received().size();
+    QVERIFY(!board.waitForBytes(arrived + 1, 300));
+    QVERIFY2(arrived > 0 && arrived < 190, qPrintable(QString::number(arrived)));
+    QCOMPARE(board.received(), expectedBytes().left(arrived));
+    QVERIFY(!window.form->comPort().connected());
+    QCOMPARE(reports.texts, QStringList());
+    QVERIFY(!window.progress()->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+
+    window.link.delay = 0;
+    window.send();
+    QVERIFY(board.waitForBytes(arrived + 190, 2000));
+    QCOMPARE(board.received(), expectedBytes().left(arrived) + expectedBytes());
+    QCOMPARE(reports.texts, QStringList());
+}
+
+// Closing the main window during a send stops it at once, closes the port and ends the program.
+void tst_BoardSend::closingMidSend()
+{
+    PtyBoard board;
+    ReportCapture reports;
+    Window window;
+    window.link.delay = 20;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QSignalSpy closed(window.form.get(), &TForm1::closed);
+
+    window.start();
+    QVERIFY(board.waitForBytes(5, 5000));
+    QElapsedTimer clock;
+    clock.start();
+    window.form->close();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!QApplication::overrideCursor());
+    const qsizetype arrived = board.received().size();
+    QVERIFY(arrived < 190);
+    QTest::qWait(200);
+    QCOMPARE(reports.texts, QStringList());
+    QCOMPARE(board.received().size(), arrived);
 }
 
 void tst_BoardSend::busyLine()

@@ -55,6 +55,8 @@ private slots:
     void openMissing();
     void byteNotTakenInTime();
     void writeOnClosedPort();
+    void lineKeepsItsSettings_data();
+    void lineKeepsItsSettings();
     void newNameReopens();
 
 private:
@@ -395,6 +397,54 @@ void tst_ComPort::writeOnClosedPort()
     port.finish();
     port.close();
     QVERIFY(!port.connected());
+}
+
+void tst_ComPort::lineKeepsItsSettings_data()
+{
+    QTest::addColumn<bool>("finished");
+    QTest::newRow("finished") << true;
+    QTest::newRow("closed") << false;
+}
+
+// The line settings the device had before the port was opened (here 38400 bits per second and
+// line editing) are not put back when it is let go: the last bytes would go out at that speed.
+void tst_ComPort::lineKeepsItsSettings()
+{
+    QFETCH(bool, finished);
+    PtyBoard board;
+    const QByteArray path = board.devicePath().toLocal8Bit();
+    const int device = ::open(path.constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(device >= 0);
+    termios line{};
+    QCOMPARE(::tcgetattr(device, &line), 0);
+    ::cfsetospeed(&line, B38400);
+    ::cfsetispeed(&line, B38400);
+    line.c_lflag |= ICANON;
+    QCOMPARE(::tcsetattr(device, TCSANOW, &line), 0);
+
+    TComPort port;
+    port.setPort(QStringLiteral("com1"));
+    port.open();
+    port.writeByte('x');
+    if (finished)
+        port.finish();
+    else
+        port.close();
+    QVERIFY(!port.connected());
+    QCOMPARE(::tcgetattr(device, &line), 0);
+    ::close(device);
+    QCOMPARE(::cfgetospeed(&line), speed_t(B9600));
+    QCOMPARE(line.c_lflag & ICANON, tcflag_t(0));
+    if (finished) {
+        QVERIFY(board.waitForBytes(1, 2000));
+        QCOMPARE(board.received(), QByteArray("x"));
+    }
+
+    // Let go, the device is no longer the port's alone.
+    TComPort next;
+    next.setPort(QStringLiteral("com1"));
+    next.open();
+    QVERIFY(next.connected());
 }
 
 void tst_ComPort::newNameReopens()

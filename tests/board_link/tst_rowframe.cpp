@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -36,21 +38,33 @@ public:
     QStringList events;
 };
 
-// A port whose writes take a while, as one whose line is backed up.
+// A port whose writes take a while, as one whose line is backed up; it notes when each write
+// began and returned.
 class SlowPort : public ByteSink
 {
 public:
     explicit SlowPort(int milliseconds) : m_takes(milliseconds) {}
-    void writeByte(char) override
+    void writeByte(char byte) override
     {
+        began.push_back(std::chrono::steady_clock::now());
         std::this_thread::sleep_for(m_takes);
         returned = std::chrono::steady_clock::now();
+        returns.push_back(returned);
+        bytes.append(byte);
     }
     SteadyTime returned;
+    std::vector<SteadyTime> began;
+    std::vector<SteadyTime> returns;
+    QByteArray bytes;
 
 private:
     std::chrono::milliseconds m_takes;
 };
+
+qint64 microseconds(std::chrono::steady_clock::duration span)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(span).count();
+}
 
 QByteArray blanks(int count)
 {
@@ -71,6 +85,9 @@ private slots:
     void failingWriteEndsTheRow();
     void pacerPauses_data();
     void pacerPauses();
+    void pausesCountFromTheWritesReturn_data();
+    void pausesCountFromTheWritesReturn();
+    void stopEndsAPause();
     void pauseLastsAtLeastItsLength();
 };
 
@@ -143,12 +160,11 @@ void tst_RowFrame::pacerPauses_data()
 {
     QTest::addColumn<int>("writeTakes");
     QTest::addColumn<QList<qint64>>("pauses");
-    // Counted from the moment the write returned.
+    // Counted from the moment the write returned: the write's own time is never taken off.
     QTest::addColumn<qint64>("atLeastMicroseconds");
-    const qint64 allowance = Pacer::writeAllowance.count();
-    QTest::newRow("quick write") << 0 << QList<qint64>{3} << 3000 - allowance;
-    QTest::newRow("slow write keeps its whole pause") << 5 << QList<qint64>{3} << 3000 - allowance;
-    QTest::newRow("frame pause after byte pause") << 0 << QList<qint64>{2, 10} << 12000 - allowance;
+    QTest::newRow("quick write") << 0 << QList<qint64>{3} << qint64(3000);
+    QTest::newRow("slow write keeps its whole pause") << 5 << QList<qint64>{3} << qint64(3000);
+    QTest::newRow("frame pause after byte pause") << 0 << QList<qint64>{2, 10} << qint64(12000);
     QTest::newRow("negative") << 0 << QList<qint64>{-5, -50} << qint64(0);
 }
 
@@ -167,6 +183,61 @@ void tst_RowFrame::pacerPauses()
                             .count();
     QVERIFY2(paused >= atLeastMicroseconds, qPrintable(QString::number(paused)));
     QVERIFY2(paused < atLeastMicroseconds + 100'000, qPrintable(QString::number(paused)));
+}
+
+void tst_RowFrame::pausesCountFromTheWritesReturn_data()
+{
+    QTest::addColumn<int>("writeTakes");
+    QTest::newRow("quick writes") << 0;
+    QTest::newRow("slow writes") << 3;
+}
+
+// Three frames as a send paces them: from every write's return to the next write at least 2·d,
+// from a frame's last byte to the next frame's first at least 12·d.
+void tst_RowFrame::pausesCountFromTheWritesReturn()
+{
+    QFETCH(int, writeTakes);
+    constexpr qint32 delay = 1;
+    SlowPort port(writeTakes);
+    Pacer pacer(port);
+    const Pause pause = [&pacer](qint64 milliseconds) {
+        pacer.pause(milliseconds);
+    };
+    for (int row = 0; row < 3; ++row)
+        sendRow(pacer, pause, delay, rowPayload(row, {"12", "3"}));
+    QCOMPARE(port.bytes.size(), 3 * 8);
+    for (size_t i = 1; i < port.began.size(); ++i) {
+        const bool frameStart = port.bytes.at(qsizetype(i)) == '\r';
+        const qint64 least = 1000 * (frameStart ? 12 * delay : 2 * delay);
+        const qint64 paused = microseconds(port.began[i] - port.returns[i - 1]);
+        QVERIFY2(paused >= least, qPrintable(QStringLiteral("byte %1: %2 µs").arg(i).arg(paused)));
+    }
+}
+
+void tst_RowFrame::stopEndsAPause()
+{
+    SlowPort port(0);
+    std::atomic<bool> stop = false;
+    Pacer pacer(port, &stop);
+    pacer.writeByte('x');
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        stop = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    bool stopped = false;
+    try {
+        pacer.pause(100'000);
+    } catch (const Pacer::Stopped &) {
+        stopped = true;
+    }
+    stopper.join();
+    QVERIFY(stopped);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    // Nothing more is written once the flag is set.
+    QVERIFY_THROWS_EXCEPTION(Pacer::Stopped, pacer.writeByte('y'));
+    QCOMPARE(port.bytes, QByteArray("x"));
 }
 
 void tst_RowFrame::pauseLastsAtLeastItsLength()

@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# Shared by the end-to-end tests, sourced with the paths of ledboard and ledboard-sim: a private
+# Shared by the end-to-end tests, sourced with the paths of ledboard and ledboard-sim (and, for
+# the tests that close a window, ledboard-close-window): a private
 # X display, a private home (so the ports folder is the test's own) and working folder, the
 # simulated board, and the real ledboard driven from outside with xdotool. Everything started
 # here is ended, and every file removed, however the test ends.
@@ -8,6 +9,7 @@ set -euo pipefail
 
 ledboard_program=$(realpath "$1")
 sim_program=$(realpath "$2")
+close_window_program=${3:+$(realpath "$3")}
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/ledboard-e2e.XXXXXX")
 work=$scratch/work
@@ -93,15 +95,54 @@ start_display() {
     export DISPLAY
 }
 
-# The simulated board on the link port (com1 …), ending by itself after ten frames.
+# The simulated board on the link port (com1 …), ending by itself after ten frames, or as the
+# ledboard-sim options given after the port say.
 start_board() {
-    local port=$1
-    QT_QPA_PLATFORM=offscreen "$sim_program" --headless --link "$port" --frames 10 \
+    local port=$1 ending=(--frames 10)
+    shift
+    [ $# -eq 0 ] || ending=("$@")
+    QT_QPA_PLATFORM=offscreen "$sim_program" --headless --link "$port" "${ending[@]}" \
         >"$scratch/board.out" 2>"$scratch/board.err" &
     board_pid=$!
     started+=("$board_pid")
     wait_until 10 test -s "$scratch/board.out" || fail "ledboard-sim did not start"
     [ -L "$ports/$port" ] || fail "ledboard-sim placed no link $ports/$port"
+}
+
+# The board's frame lines so far.
+frames_received() {
+    grep -c '^frame ' "$scratch/board.out" || true
+}
+
+# Ends a board that does not end by itself; its report is then in board_report.
+end_board() {
+    stop "$board_pid"
+    board_report=$scratch/board.out
+}
+
+# True while ledboard has the board's device open: the device path is the board's first line.
+port_open() {
+    local device fd
+    device=$(head -n 1 "$scratch/board.out")
+    for fd in /proc/"$ledboard_pid"/fd/*; do
+        [ "$(readlink "$fd" 2>/dev/null || true)" = "$device" ] && return 0
+    done
+    return 1
+}
+
+# A checksum of a rectangle of a window's pixels as the X server holds them: window, left, top,
+# width, height. Without a compositor these are the pixels on the screen.
+window_pixels() {
+    local dump=$scratch/window.xwd fields header colours bytes_per_pixel bytes_per_line row
+    xwd -silent -id "$1" >"$dump" || fail "cannot dump window $1"
+    read -r -a fields <<<"$(od -An -tu4 --endian=big -N 100 "$dump" | tr -s ' \n' ' ')"
+    header=${fields[0]} bytes_per_pixel=$((fields[11] / 8)) bytes_per_line=${fields[12]}
+    colours=${fields[19]}
+    for ((row = $3; row < $3 + $5; row++)); do
+        dd if="$dump" iflag=skip_bytes,count_bytes status=none \
+            skip=$((header + colours * 12 + row * bytes_per_line + $2 * bytes_per_pixel)) \
+            count=$(($4 * bytes_per_pixel))
+    done | md5sum
 }
 
 # Waits for the board to end after its tenth frame; its report is then in board_report.
@@ -169,6 +210,12 @@ start_ledboard() {
 
 focus() {
     xdo windowfocus --sync "$1" || fail "cannot focus window $1"
+}
+
+# Asks a window to close, as a window manager's close button would.
+close_window() {
+    [ -n "$close_window_program" ] || fail "no ledboard-close-window given"
+    "$close_window_program" "$1"
 }
 
 # Keys by their X names: digits, letters, Tab, Return …
