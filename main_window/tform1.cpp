@@ -220,10 +220,15 @@ void TForm1::SAKLA1Click()
 {
     if (!SaveDialog1->execute())
         return;
+    saveBoardFile(SaveDialog1->fileName(), valueTexts());
+}
+
+BoardValueTexts TForm1::valueTexts() const
+{
     BoardValueTexts texts;
     for (int i = 1; i <= fieldCount; ++i)
         texts[size_t(i - 1)] = MaskEdit(i)->valueText();
-    saveBoardFile(SaveDialog1->fileName(), texts);
+    return texts;
 }
 
 void TForm1::YOLLA1Click()
@@ -232,9 +237,7 @@ void TForm1::YOLLA1Click()
         return;
     // The input is locked until the send ends, so the texts taken now are those each row would
     // find when its turn comes.
-    BoardValueTexts texts;
-    for (int i = 1; i <= fieldCount; ++i)
-        texts[size_t(i - 1)] = MaskEdit(i)->valueText();
+    const BoardValueTexts texts = valueTexts();
     m_progress->setRowsSent(0);
     m_inputLock->engage();
     m_progressTimer.start();

@@ -70,6 +70,8 @@ public:
 
     // Value field i, 1 to fieldCount.
     TMaskEdit *MaskEdit(int i) const { return m_fields.at(size_t(i - 1)); }
+    // The value texts of every field, in the fields' order.
+    BoardValueTexts valueTexts() const;
     // Row-name label of board row k, from 0 (Label4, Label5 and so on).
     QLabel *rowLabel(int k) const { return m_rowLabels.at(size_t(k)); }
     QString workFolder() const { return m_workFolder; }
