@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -52,11 +53,20 @@ QToolButton *TSpinEdit::makeArrow(const QString &name, Qt::ArrowType arrow, int 
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::ArrowCursor);
     // The step comes when the button is released over it; while it is held down under the
-    // pointer, a step comes after 400 ms and then every 100 ms.
-    button->setAutoRepeat(true);
-    button->setAutoRepeatDelay(firstRepeatMs);
-    button->setAutoRepeatInterval(repeatMs);
-    connect(button, &QToolButton::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
+    // pointer, a step comes after 400 ms and then every 100 ms. Qt's own auto-repeat runs on a
+    // coarse timer, which may fire a few per cent early, so the repeat has a precise one.
+    auto *repeat = new QTimer(button);
+    repeat->setTimerType(Qt::PreciseTimer);
+    connect(button, &QToolButton::pressed, this, [this, repeat] {
+        setFocus(Qt::MouseFocusReason);
+        repeat->start(firstRepeatMs);
+    });
+    // Moving off the button while holding it releases it, and moving back presses it again.
+    connect(button, &QToolButton::released, repeat, &QTimer::stop);
+    connect(repeat, &QTimer::timeout, this, [this, repeat, delta] {
+        repeat->start(repeatMs);
+        stepBy(delta);
+    });
     connect(button, &QToolButton::clicked, this, [this, delta] { stepBy(delta); });
     return button;
 }
