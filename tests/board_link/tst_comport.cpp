@@ -1,3 +1,4 @@
+#include "comportfailure.h"
 #include "ecomport.h"
 #include "portnaming.h"
 #include "ptyboard.h"
@@ -19,18 +20,6 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
-// Runs an expression that must raise EComPort and checks its message.
-#define QCOMPARE_COMPORT_FAILURE(expression, message)                                              \
-    do {                                                                                           \
-        QString raised;                                                                            \
-        try {                                                                                      \
-            expression;                                                                            \
-        } catch (const EComPort &failure) {                                                        \
-            raised = QString::fromUtf8(failure.what());                                            \
-        }                                                                                          \
-        QCOMPARE(raised, QStringLiteral(message));                                                 \
-    } while (false)
 
 class tst_ComPort : public QObject
 {

@@ -1,21 +1,10 @@
+#include "comportfailure.h"
 #include "ecomport.h"
 #include "linksettings.h"
 #include "portnaming.h"
 #include "tcomport.h"
 
 #include <QTest>
-
-// Runs an expression that must raise EComPort and checks its message.
-#define QCOMPARE_COMPORT_FAILURE(expression, message)                                              \
-    do {                                                                                           \
-        QString raised;                                                                            \
-        try {                                                                                      \
-            expression;                                                                            \
-        } catch (const EComPort &failure) {                                                        \
-            raised = QString::fromUtf8(failure.what());                                            \
-        }                                                                                          \
-        QCOMPARE(raised, QStringLiteral(message));                                                 \
-    } while (false)
 
 // The serial port on Windows' own calls, where no line is needed: the device names, and the
 // failures with Windows' error numbers. The sends through a real line are the Wine runs of
