@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (with --for-tests, also what the tests need),
-# when some are missing.
+# Installs the Debian packages the build needs when some are missing; with --for-tests also what
+# the tests need, with --for-windows what the Windows cross-build and its Wine runs need.
 # As root it installs them; otherwise it prints the one command that would, and fails.
 set -euo pipefail
 
@@ -15,16 +15,32 @@ packages=(
 # What the tests need besides: the style check, the sanitizer and fuzz build, the package check,
 # the display, the keyboard and the accessibility bus of the end-to-end tests, the tracer that
 # kills a start at each file call.
-if [ "${1:-}" = "--for-tests" ]; then
-    packages+=(
-        clang-format shellcheck
-        clang libclang-rt-14-dev
-        dpkg-dev file desktop-file-utils libxml2-utils
-        xvfb xdotool x11-apps x11-utils libxcb1-dev
-        dbus at-spi2-core python3-pyatspi
-        strace
-    )
-fi
+for wanted in "$@"; do
+    case "$wanted" in
+    --for-tests)
+        packages+=(
+            clang-format shellcheck
+            clang libclang-rt-14-dev
+            dpkg-dev file desktop-file-utils libxml2-utils
+            xvfb xdotool x11-apps x11-utils libxcb1-dev
+            dbus at-spi2-core python3-pyatspi
+            strace
+        )
+        ;;
+    # The MinGW compiler, Wine, the host Qt tools the kit's build uses, NSIS and zip.
+    --for-windows)
+        packages+=(
+            g++-mingw-w64-x86-64-posix mingw-w64-tools
+            wine wine64 ninja-build dpkg-dev qt6-base-dev-tools
+            nsis zip unzip xvfb
+        )
+        ;;
+    *)
+        echo "packages.sh: unknown option $wanted" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -8,31 +8,9 @@ toolchain_file="$windows_dir/mingw-w64-x86_64.cmake"
 cache_root="${LEDBOARD_CACHE:-/var/cache/ledboard}"
 jobs="${LEDBOARD_JOBS:-$(nproc)}"
 
-windows_packages=(
-    g++-mingw-w64-x86-64-posix mingw-w64-tools
-    wine wine64 ninja-build dpkg-dev cmake
-    qt6-base-dev qt6-base-dev-tools
-    librsvg2-bin qt6-translations-l10n fonts-dejavu-core
-    nsis zip unzip xvfb
-)
-
 # Installs what is missing; as another user prints the command that would.
 install_windows_packages() {
-    local missing=() package
-    for package in "${windows_packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-            missing+=("$package")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing packages; install them with:"
-        echo "  sudo apt-get install -y ${missing[*]}"
-        return 1
-    fi
-    echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    "$windows_dir/../packages.sh" --for-windows
 }
 
 # apt-get source needs a deb-src entry; one is made from the machine's Debian entry when none exists.
