@@ -2,6 +2,7 @@
 #include "failurereport.h"
 #include "ledapplication.h"
 #include "linksettings.h"
+#include "serialline.h"
 #include "tform1.h"
 #include "tform2.h"
 
@@ -19,7 +20,7 @@ int main(int argc, char *argv[])
     // Adapters plugged in since the last start get their port numbers before anything shows one.
     FailureReport::run([] { numberAdapters(); });
 
-    TForm1 form1(settings, workFolder);
+    TForm1 form1(settings, workFolder, makeSerialLine);
     TForm2 form2(settings, workFolder);
     form1.setSetupWindow(&form2);
     form2.setMainWindow(&form1);

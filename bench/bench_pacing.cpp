@@ -63,6 +63,7 @@ public:
     }
     void finish() override { m_port.finish(); }
     void close() override { m_port.close(); }
+    std::chrono::milliseconds longestStop() const override { return m_port.longestStop(); }
 
     std::vector<Clock::time_point> began;
     std::vector<Clock::time_point> returned;

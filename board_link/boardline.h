@@ -3,6 +3,8 @@
 #include "bytesink.h"
 #include "linksettings.h"
 
+#include <chrono>
+
 // The line a board hangs on, as a send uses it: the serial port, or whatever else carries the
 // bytes to a board. Failures raise.
 class BoardLine : public ByteSink
@@ -14,4 +16,6 @@ public:
     virtual void finish() = 0;
     // Releases the line, discarding whatever has not gone out. Does nothing when it is closed.
     virtual void close() = 0;
+    // The longest a stop may wait for the byte being written to be taken.
+    virtual std::chrono::milliseconds longestStop() const = 0;
 };

@@ -59,12 +59,3 @@ bool sendBoard(BoardLine &line, const LinkSettings &settings, const RowTexts &ro
     line.finish();
     return true;
 }
-
-void sendFrame(ByteSink &line, qint32 delay, QByteArrayView payload)
-{
-    Pacer pacer(line);
-    const Pause pause = [&pacer](qint64 milliseconds) {
-        pacer.pause(milliseconds);
-    };
-    sendRow(pacer, pause, delay, payload);
-}

@@ -4,7 +4,6 @@
 #include "linksettings.h"
 
 #include <QByteArrayList>
-#include <QByteArrayView>
 #include <QtGlobal>
 
 #include <atomic>
@@ -34,6 +33,3 @@ using RowTexts = std::function<QByteArrayList(int row)>;
 // not gone out, and false is returned. True when every row went out.
 bool sendBoard(BoardLine &line, const LinkSettings &settings, const RowTexts &rowTexts,
                const SendReport &report = {}, const std::atomic<bool> *stop = nullptr);
-
-// Sends the frame of one row payload, paced for the delay setting.
-void sendFrame(ByteSink &line, qint32 delay, QByteArrayView payload);

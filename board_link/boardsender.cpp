@@ -5,16 +5,17 @@
 
 #include <QByteArrayList>
 
-BoardSender::BoardSender(QObject *parent) : QObject(parent)
+BoardSender::BoardSender(LineFactory makeLine, QObject *parent) : QObject(parent)
 {
     m_thread.setObjectName(QStringLiteral("BoardSender"));
     m_worker.moveToThread(&m_thread);
     m_thread.start();
     QMetaObject::invokeMethod(
         &m_worker,
-        [this] {
+        [this, &makeLine] {
             preparePausingThread();
-            ComPort1 = std::make_unique<TComPort>();
+            ComPort1 = makeLine();
+            m_longestStop = ComPort1->longestStop();
         },
         Qt::BlockingQueuedConnection);
 }
@@ -52,23 +53,6 @@ bool BoardSender::waitUntilStopped(int milliseconds)
     std::unique_lock lock(m_mutex);
     return m_stopped.wait_for(lock, std::chrono::milliseconds(milliseconds),
                               [this] { return !m_running; });
-}
-
-void BoardSender::onPort(const std::function<void(TComPort &)> &command)
-{
-    std::exception_ptr failure;
-    QMetaObject::invokeMethod(
-        &m_worker,
-        [&] {
-            try {
-                command(*ComPort1);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 void BoardSender::post(std::function<void()> call)

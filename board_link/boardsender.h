@@ -1,13 +1,14 @@
 #pragma once
 
+#include "boardline.h"
 #include "boardshape.h"
 #include "linksettings.h"
-#include "tcomport.h"
 
 #include <QObject>
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -15,16 +16,19 @@
 #include <mutex>
 
 // Sends boards on a thread of its own, so that the thread that asks for a send (the window's)
-// stays free while the bytes go out. The serial port lives on that thread from start to end: it
-// is created, opened, written, closed and destroyed there only. A send works on copies of the
-// link settings and value texts taken when it starts.
+// stays free while the bytes go out. The line lives on that thread from start to end: it is
+// made, opened, written, closed and destroyed there only. A send works on copies of the link
+// settings and value texts taken when it starts.
 class BoardSender : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit BoardSender(QObject *parent = nullptr);
-    // Stops a send that runs, closes the port if a failed send left it open and ends the thread.
+    // Makes the line a board goes out on; called once, on the sending thread.
+    using LineFactory = std::function<std::unique_ptr<BoardLine>()>;
+
+    explicit BoardSender(LineFactory makeLine, QObject *parent = nullptr);
+    // Stops a send that runs, closes the line if a failed send left it open and ends the thread.
     ~BoardSender() override;
     BoardSender(const BoardSender &) = delete;
     BoardSender &operator=(const BoardSender &) = delete;
@@ -38,18 +42,15 @@ public:
     // Waits until the sending thread is done with a send, without waiting for ended; true when
     // it is within the time.
     bool waitUntilStopped(int milliseconds);
-
-    // Runs a command on the port's thread and waits for it; what it raises is raised here.
-    void onPort(const std::function<void(TComPort &)> &command);
-    // For a look at its state between sends.
-    const TComPort &port() const { return *ComPort1; }
+    // The longest a stop may take, as the line tells it.
+    std::chrono::milliseconds longestStop() const { return m_longestStop; }
 
 signals:
-    // The port has been opened for the send.
+    // The line has been opened for the send.
     void opened();
     // Each row's frame and frame pause are done; rows counts them.
     void rowsSent(int rows);
-    // The send is over and the port's thread is free again: completed when every row went out,
+    // The send is over and the sending thread is free again: completed when every row went out,
     // neither completed nor failed when it was stopped, or failed with what it raised.
     void ended(bool completed, std::exception_ptr failure);
 
@@ -60,8 +61,9 @@ private:
 
     QThread m_thread;
     QObject m_worker;
-    // The program's one serial port, made on the sending thread.
-    std::unique_ptr<TComPort> ComPort1;
+    // The program's one line, made on the sending thread.
+    std::unique_ptr<BoardLine> ComPort1;
+    std::chrono::milliseconds m_longestStop{0};
     std::atomic<bool> m_stop = false;
     bool m_busy = false;
     std::mutex m_mutex;

@@ -2,7 +2,6 @@
 
 #include "adapterports.h"
 #include "boardfile.h"
-#include "boardsend.h"
 #include "failurereport.h"
 #include "inputlock.h"
 #include "legacyfont.h"
@@ -56,8 +55,10 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, 
 
 } // namespace
 
-TForm1::TForm1(LinkSettings &settings, const QString &workFolder, QWidget *parent)
-    : QMainWindow(parent), m_settings(settings), m_workFolder(workFolder)
+TForm1::TForm1(LinkSettings &settings, const QString &workFolder, BoardSender::LineFactory makeLine,
+               QWidget *parent)
+    : QMainWindow(parent), m_settings(settings), m_workFolder(workFolder),
+      m_sender(std::move(makeLine))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("led"));
@@ -263,18 +264,6 @@ void TForm1::endBusy()
     m_inputLock->release();
 }
 
-void TForm1::comac()
-{
-    m_sender.onPort([this](TComPort &port) { port.openFor(m_settings); });
-    refreshStatusLabels();
-}
-
-void TForm1::yolla(const QByteArray &payload)
-{
-    const qint32 delay = m_settings.delay;
-    m_sender.onPort([delay, &payload](TComPort &port) { sendFrame(port, delay, payload); });
-}
-
 void TForm1::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
@@ -289,8 +278,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     if (sending()) {
         m_closing = true;
         m_sender.cancel();
-        m_sender.waitUntilStopped(
-            int(TComPort::writeTotalMultiplier + TComPort::writeTotalConstant));
+        m_sender.waitUntilStopped(int(m_sender.longestStop().count()));
         endBusy();
     }
     event->accept();

@@ -4,7 +4,6 @@
 #include "boardshape.h"
 #include "linksettings.h"
 #include "qtboardfiledialog.h"
-#include "tcomport.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -32,9 +31,10 @@ public:
     static constexpr int fieldCount = BoardShape::values;
 
     // The settings file and the names file are read from workFolder, the folder the program
-    // started in. FormCreate runs at the end of construction; a failure in it is reported and the
-    // window is still created.
-    TForm1(LinkSettings &settings, const QString &workFolder, QWidget *parent = nullptr);
+    // started in; makeLine makes the line the board is sent on. FormCreate runs at the end of
+    // construction; a failure in it is reported and the window is still created.
+    TForm1(LinkSettings &settings, const QString &workFolder, BoardSender::LineFactory makeLine,
+           QWidget *parent = nullptr);
     ~TForm1() override;
 
     // The window "SETUP" shows; created by the start-up sequence after this one.
@@ -57,10 +57,6 @@ public:
     void YOLLA1Click();
     void SETUP1Click();
 
-    // Points the serial port at the port number's name and opens it afresh, waiting for it.
-    void comac();
-    // Sends one row frame for a row payload, waiting for it.
-    void yolla(const QByteArray &payload);
     // Stops the send that runs after the byte being written, without a report.
     void cancelSend();
     // From "YOLLA" until the send has ended.
@@ -75,7 +71,6 @@ public:
     // Row-name label of board row k, from 0 (Label4, Label5 and so on).
     QLabel *rowLabel(int k) const { return m_rowLabels.at(size_t(k)); }
     QString workFolder() const { return m_workFolder; }
-    const TComPort &comPort() const { return m_sender.port(); }
 
 signals:
     void closed();
@@ -110,8 +105,8 @@ private:
         std::make_unique<QtBoardFileDialog>(QtBoardFileDialog::Kind::Save, this);
     std::unique_ptr<BoardFileDialog> OpenDialog1 =
         std::make_unique<QtBoardFileDialog>(QtBoardFileDialog::Kind::Open, this);
-    // Holds the serial port on a thread of its own; closes it, if a failed send left it open,
-    // when the window goes.
+    // Holds the line on a thread of its own; closes it, if a failed send left it open, when the
+    // window goes.
     BoardSender m_sender;
     InputLock *m_inputLock = nullptr;
     SendProgressDialog *m_progress = nullptr;

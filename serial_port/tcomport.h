@@ -49,6 +49,11 @@ public:
     // device without discarding anything. Bytes still waiting after the time a write of that
     // many bytes is allowed fail as error 2, the port left open.
     void finish() override;
+    // A stop waits for one byte's write at most.
+    std::chrono::milliseconds longestStop() const override
+    {
+        return std::chrono::milliseconds(writeTotalMultiplier + writeTotalConstant);
+    }
 
 private:
     struct Device;

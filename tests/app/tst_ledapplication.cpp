@@ -4,6 +4,7 @@
 #include "linksettings.h"
 #include "qtboardfiledialog.h"
 #include "reportcapture.h"
+#include "serialline.h"
 #include "testfiles.h"
 #include "tform1.h"
 #include "tform2.h"
@@ -106,7 +107,7 @@ void tst_LedApplication::ownTextsStayAsWritten()
 {
     QTemporaryDir folder;
     LinkSettings link;
-    TForm1 form1(link, folder.path());
+    TForm1 form1(link, folder.path(), makeSerialLine);
     TForm2 form2(link, folder.path());
     QStringList texts{form1.windowTitle(), form2.windowTitle()};
     for (QAction *action : form1.menuBar()->actions()) {
@@ -147,7 +148,7 @@ void tst_LedApplication::menuBarShowsTheKeyboardsPlace()
 
     QTemporaryDir folder;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -189,7 +190,7 @@ void tst_LedApplication::bothWindowsCarryTheIcon()
 {
     QTemporaryDir folder;
     LinkSettings link;
-    TForm1 form1(link, folder.path());
+    TForm1 form1(link, folder.path(), makeSerialLine);
     TForm2 form2(link, folder.path());
     const QList<QSize> sizes{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
     for (QWidget *window : {static_cast<QWidget *>(&form1), static_cast<QWidget *>(&form2)}) {

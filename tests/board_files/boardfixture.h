@@ -6,6 +6,7 @@
 #include "boardfiledialog.h"
 #include "linksettings.h"
 #include "reportcapture.h"
+#include "serialline.h"
 #include "testfiles.h"
 #include "tform1.h"
 #include "tmaskedit.h"
@@ -97,7 +98,7 @@ public:
     QTemporaryDir workFolder;
     QTemporaryDir files;
     LinkSettings link;
-    TForm1 form{link, workFolder.path()};
+    TForm1 form{link, workFolder.path(), makeSerialLine};
 
 private:
     ScriptedDialog *m_saveDialog = nullptr;

@@ -39,7 +39,7 @@ void tst_BoardFiles::menuShowsFileDialogs()
     QTemporaryDir workFolder;
     ReportCapture reports;
     LinkSettings link;
-    TForm1 form(link, workFolder.path());
+    TForm1 form(link, workFolder.path(), makeSerialLine);
     form.MaskEdit(1)->assign("1");
     std::optional<QFileDialog::AcceptMode> shown;
     QWidget *parent = nullptr;

@@ -68,7 +68,11 @@ double cpuMilliseconds()
 struct Window {
     Window()
     {
-        form = std::make_unique<TForm1>(link, folder.path());
+        form = std::make_unique<TForm1>(link, folder.path(), [this] {
+            auto line = std::make_unique<TComPort>();
+            port = line.get();
+            return line;
+        });
         for (int i = 1; i <= 20; ++i)
             form->MaskEdit(i)->assign(assigned[i - 1]);
     }
@@ -95,6 +99,8 @@ struct Window {
 
     QTemporaryDir folder;
     LinkSettings link;
+    // The window's serial port, for a look at its state between sends.
+    const TComPort *port = nullptr;
     std::unique_ptr<TForm1> form;
 };
 
@@ -156,7 +162,7 @@ void tst_BoardSend::wholeSend()
     QCOMPARE(reports.texts, QStringList());
     QVERIFY(board.waitForBytes(190, 2000));
     QCOMPARE(board.received(), expectedBytes());
-    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!window.port->connected());
     QCOMPARE(window.label("Label1"), QStringLiteral("COM NO :com1"));
     QCOMPARE(window.label("Label2"), QStringLiteral("com gec: %1").arg(delay));
     // The settle pause, 2·d after each of the 190 bytes and 10·d after each of the ten frames.
@@ -166,7 +172,7 @@ void tst_BoardSend::wholeSend()
     QCOMPARE(reports.texts, QStringList());
     QVERIFY(board.waitForBytes(380, 2000));
     QCOMPARE(board.received(), expectedBytes() + expectedBytes());
-    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!window.port->connected());
 }
 
 void tst_BoardSend::failedOpen_data()
@@ -206,7 +212,7 @@ void tst_BoardSend::failedOpen()
     window.send();
 
     QCOMPARE(reports.texts, QStringList{report});
-    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!window.port->connected());
     QVERIFY(!board.waitForBytes(1, 50));
     QCOMPARE(window.label("Label1"), QStringLiteral("COM NO :com1"));
     QCOMPARE(window.label("Label2"), QStringLiteral("com gec: 1"));
@@ -246,7 +252,7 @@ void tst_BoardSend::boardGoneMidSend()
 
     QCOMPARE(reports.texts, QStringList{"WriteFile function failed (win error code: 5)"});
     QCOMPARE(board->received(), expectedBytes().left(40));
-    QVERIFY(window.form->comPort().connected());
+    QVERIFY(window.port->connected());
 
     // With the event loop running, a port whose far end is gone must not keep the program busy.
     const double before = cpuMilliseconds();
@@ -263,7 +269,7 @@ void tst_BoardSend::boardGoneMidSend()
     QCOMPARE(reports.texts.size(), 1);
     QVERIFY(board->waitForBytes(190, 2000));
     QCOMPARE(board->received(), expectedBytes());
-    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!window.port->connected());
 }
 
 void tst_BoardSend::heldByAnotherProgram()
@@ -277,7 +283,7 @@ void tst_BoardSend::heldByAnotherProgram()
     Window window;
     window.send();
     QCOMPARE(reports.texts, QStringList{"Unable to open com port (win error code: 16)"});
-    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!window.port->connected());
     QVERIFY(!board.waitForBytes(1, 50));
 
     // Killed, the other program leaves its lock behind; a lock whose owner is gone holds nothing.
@@ -287,7 +293,7 @@ void tst_BoardSend::heldByAnotherProgram()
     QCOMPARE(reports.texts.size(), 1);
     QVERIFY(board.waitForBytes(190, 2000));
     QCOMPARE(board.received(), expectedBytes());
-    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!window.port->connected());
 }
 
 void tst_BoardSend::slowReceiver()
@@ -318,7 +324,7 @@ void tst_BoardSend::slowReceiver()
     QCOMPARE(reports.texts, QStringList());
     QVERIFY(board.waitForBytes(sends * 190, 2000));
     QCOMPARE(board.received(), expectedBytes().repeated(sends));
-    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!window.port->connected());
 
     // A receiver that takes nothing for longer than a write is allowed: the send ends with that
     // byte after its 1100 ms, and the next one, once the receiver is back, sends every row.
@@ -329,13 +335,13 @@ void tst_BoardSend::slowReceiver()
     const qint64 stalled = clock.elapsed();
     QCOMPARE(reports.texts, QStringList{"WriteFile function failed (win error code: 110)"});
     QVERIFY2(stalled >= 1100 && stalled < 2000, qPrintable(QString::number(stalled)));
-    QVERIFY(window.form->comPort().connected());
+    QVERIFY(window.port->connected());
     board.resumeOutput();
     window.send();
     QCOMPARE(reports.texts.size(), 1);
     QVERIFY(board.waitForBytes((sends + 1) * 190, 2000));
     QVERIFY(board.received().endsWith(expectedBytes()));
-    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!window.port->connected());
 }
 
 // A send at delay 5 takes 2.4 s. What is clicked and typed meanwhile, in either window, does
@@ -443,7 +449,7 @@ void tst_BoardSend::stopMidSend()
     QVERIFY(!board.waitForBytes(arrived + 1, 300));
     QVERIFY2(arrived > 0 && arrived < 190, qPrintable(QString::number(arrived)));
     QCOMPARE(board.received(), expectedBytes().left(arrived));
-    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!window.port->connected());
     QCOMPARE(reports.texts, QStringList());
     QVERIFY(!window.progress()->isVisible());
     QVERIFY(!QApplication::overrideCursor());
@@ -473,7 +479,7 @@ void tst_BoardSend::closingMidSend()
     window.form->close();
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(closed.size(), 1);
-    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!window.port->connected());
     QVERIFY(!QApplication::overrideCursor());
     const qsizetype arrived = board.received().size();
     QVERIFY(arrived < 190);
@@ -495,7 +501,7 @@ void tst_BoardSend::busyLine()
     QCOMPARE(reports.texts, QStringList());
     QVERIFY(board.waitForBytes(190, 5000));
     QCOMPARE(board.received(), expectedBytes());
-    QVERIFY(!window.form->comPort().connected());
+    QVERIFY(!window.port->connected());
 }
 
 QTEST_MAIN(tst_BoardSend)

@@ -4,6 +4,7 @@
 
 #include "linksettings.h"
 #include "reportcapture.h"
+#include "serialline.h"
 #include "testfiles.h"
 #include "tform1.h"
 #include "tmaskedit.h"
@@ -89,7 +90,7 @@ inline qint64 startMilliseconds(const QString &folder)
         QElapsedTimer clock;
         clock.start();
         LinkSettings link;
-        TForm1 form(link, folder);
+        TForm1 form(link, folder, makeSerialLine);
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             return -1;

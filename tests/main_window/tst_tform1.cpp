@@ -127,7 +127,7 @@ void tst_TForm1::startup()
 
     ReportCapture capture;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     // Reported while the window is created, before it is shown.
     QCOMPARE(capture.texts, reports);
     form.FormActivate(); // as when the window first becomes active
@@ -162,7 +162,7 @@ void tst_TForm1::unwritableFolder()
         QSKIP("cannot make a folder unwritable here");
     ReportCapture capture;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     const QStringList created = QDir(folder.path()).entryList(QDir::Files);
     TestFiles::makeWritable(folder.path());
 
@@ -184,7 +184,7 @@ void tst_TForm1::firstStartOnFullDisk()
     QStringList left;
     {
         LinkSettings link;
-        TForm1 form(link, disk.path());
+        TForm1 form(link, disk.path(), makeSerialLine);
         form.FormActivate();
         QCOMPARE(label(form, "Label1")->text(), QStringLiteral("COM NO :com0"));
         left = QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -192,7 +192,7 @@ void tst_TForm1::firstStartOnFullDisk()
     // Once there is room, the next start creates both files whole.
     QFile::remove(QDir(disk.path()).filePath(QStringLiteral("filler")));
     LinkSettings link;
-    TForm1 form(link, disk.path());
+    TForm1 form(link, disk.path(), makeSerialLine);
     const QByteArray settings = TestFiles::read(QDir(disk.path()).filePath("tarvsetup.txt"));
     const QByteArray names = TestFiles::read(QDir(disk.path()).filePath("isimler.txt"));
     TestFiles::unmount(disk.path());
@@ -238,7 +238,7 @@ void tst_TForm1::hugeNameLine()
           hugeStart, normalStart, growth);
 
     LinkSettings link;
-    TForm1 form(link, huge.path());
+    TForm1 form(link, huge.path(), makeSerialLine);
     QCOMPARE(form.rowLabel(0)->text(), QString::fromLatin1(shown));
     QCOMPARE(form.rowLabel(1)->text(), QStringLiteral("SECOND"));
     // Here, with Qt already running, the window alone comes up in a few milliseconds (the whole
@@ -256,7 +256,7 @@ void tst_TForm1::rowNamesShownAsPlainText()
     TestFiles::write(folder.filePath("isimler.txt"), "<b>bold</b>\n<img src=\"x.png\">\n");
     ReportCapture capture;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     QCOMPARE(form.rowLabel(0)->text(), QStringLiteral("<b>bold</b>"));
     QCOMPARE(form.rowLabel(0)->textFormat(), Qt::PlainText);
     QCOMPARE(form.rowLabel(1)->textFormat(), Qt::PlainText);
@@ -284,7 +284,7 @@ void tst_TForm1::statusLabels()
     QFETCH(QString, label2);
     QTemporaryDir folder;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     link = {port, delay};
     form.FormActivate();
     QCOMPARE(label(form, "Label1")->text(), label1);
@@ -295,7 +295,7 @@ void tst_TForm1::menu()
 {
     QTemporaryDir folder;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     QCOMPARE(form.windowTitle(), QStringLiteral("led"));
     QStringList bar;
     for (QAction *action : form.menuBar()->actions())
@@ -317,7 +317,7 @@ void tst_TForm1::f10ReachesTheMenuBar()
 {
     QTemporaryDir folder;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -338,7 +338,7 @@ void tst_TForm1::layout()
 {
     QTemporaryDir folder;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     QCOMPARE(form.MaskEdit(1)->geometry(), QRect(112, 24, 65, 23));
     QCOMPARE(form.MaskEdit(2)->geometry(), QRect(192, 24, 65, 23));
     QCOMPARE(form.MaskEdit(20)->geometry(), QRect(192, 24 + 9 * 32, 65, 23));
@@ -357,7 +357,7 @@ void tst_TForm1::focusOrder()
 {
     QTemporaryDir folder;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -374,7 +374,7 @@ void tst_TForm1::setupShownOnce()
 {
     QTemporaryDir folder;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     QWidget setup(nullptr, Qt::Window);
     form.setSetupWindow(&setup);
     form.show();
@@ -389,7 +389,7 @@ void tst_TForm1::exitCloses()
 {
     QTemporaryDir folder;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     form.show();
     QSignalSpy closed(&form, &TForm1::closed);
     form.findChild<QAction *>("CIKIS1")->trigger();

@@ -135,7 +135,7 @@ void tst_TForm1Unix::specialFilesAtStartup()
 
     ReportCapture capture;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     form.FormActivate();
     QCOMPARE(capture.texts, QStringList{"I/O error 103."});
     QCOMPARE(label(form, "Label1")->text(), label1);

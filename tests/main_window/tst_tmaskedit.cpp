@@ -1,6 +1,7 @@
 #include "fieldcolours.h"
 #include "linksettings.h"
 #include "refusalbeep.h"
+#include "serialline.h"
 #include "tform1.h"
 #include "tmaskedit.h"
 
@@ -124,7 +125,7 @@ void tst_TMaskEdit::firstActivationSelectsAll()
 {
     QTemporaryDir folder;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     form.MaskEdit(1)->assign("1234567");
     form.show();
     QApplication::setActiveWindow(&form);

@@ -1,4 +1,5 @@
 #include "linksettings.h"
+#include "serialline.h"
 #include "testfiles.h"
 #include "tform1.h"
 #include "tmaskedit.h"
@@ -73,7 +74,7 @@ void tst_TMaskEditAccessible::everyFieldNamedAndRead()
     TestFiles::write(QDir(folder.path()).filePath("isimler.txt"),
                      "ALTIN\r\nG\xdcM\xdc\xde\r\n  EURO  \r\n\r\nA&B\r\n");
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     form.MaskEdit(1)->assign("1234567");
     form.MaskEdit(2)->assign("42");
     form.MaskEdit(4)->assign("AB-1");
@@ -127,7 +128,7 @@ void tst_TMaskEditAccessible::caretAndSelection()
     QFETCH(Caret, caret);
     QTemporaryDir folder;
     LinkSettings link;
-    TForm1 form(link, folder.path());
+    TForm1 form(link, folder.path(), makeSerialLine);
     QVERIFY(activate(form));
     form.MaskEdit(1)->assign("1234567");
     QTest::keyClick(form.MaskEdit(1), Qt::Key_Tab);

@@ -1,6 +1,7 @@
 #include "linksettings.h"
 #include "portnaming.h"
 #include "ptyboard.h"
+#include "serialline.h"
 #include "testfiles.h"
 #include "tform1.h"
 #include "tform2.h"
@@ -38,7 +39,8 @@ QLabel *label(QWidget &form, const char *name)
 
 // The main window with the setup window that its "SETUP" shows, both on one folder's files.
 struct Program {
-    explicit Program(const QString &folder) : form1(link, folder), form2(link, folder)
+    explicit Program(const QString &folder)
+        : form1(link, folder, makeSerialLine), form2(link, folder)
     {
         form1.setSetupWindow(&form2);
     }

@@ -2,6 +2,7 @@
 #include "linksettings.h"
 #include "portnaming.h"
 #include "reportcapture.h"
+#include "serialline.h"
 #include "testfiles.h"
 #include "tform1.h"
 #include "tform2.h"
@@ -71,7 +72,8 @@ void retype(TSpinEdit *field, const QString &keys)
 
 // The main window with the setup window that its "SETUP" shows, both on one folder's files.
 struct Program {
-    explicit Program(const QString &folder) : form1(link, folder), form2(link, folder)
+    explicit Program(const QString &folder)
+        : form1(link, folder, makeSerialLine), form2(link, folder)
     {
         form1.setSetupWindow(&form2);
         form2.setMainWindow(&form1);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "boardline.h"
+
+#include <memory>
+
+// The line the program sends its boards on: the serial port, closed, named "COM1" until a send
+// points it at the link settings' port number.
+std::unique_ptr<BoardLine> makeSerialLine();
