@@ -30,14 +30,30 @@ private:
     const SendReport &m_report;
 };
 
+// Opens the line afresh for the link settings' port number and tells so.
+void comac(BoardLine &line, const LinkSettings &settings, const SendReport &report)
+{
+    line.openFor(settings);
+    if (report.opened)
+        report.opened();
+}
+
+// Writes one row's paced frame and tells the row is done.
+void yolla(ByteSink &sink, const Pause &pause, qint32 delay, int row, const QByteArrayList &values,
+           SendProgress &progress, const SendReport &report)
+{
+    sendRow(sink, pause, delay, rowPayload(row, values));
+    ++progress.rowsSent;
+    if (report.progress)
+        report.progress(progress);
+}
+
 } // namespace
 
 bool sendBoard(BoardLine &line, const LinkSettings &settings, const RowTexts &rowTexts,
                const SendReport &report, const std::atomic<bool> *stop)
 {
-    line.openFor(settings);
-    if (report.opened)
-        report.opened();
+    comac(line, settings, report);
 
     SendProgress progress;
     Pacer pacer(line, stop);
@@ -46,12 +62,8 @@ bool sendBoard(BoardLine &line, const LinkSettings &settings, const RowTexts &ro
         pacer.pause(milliseconds);
     };
     try {
-        for (int row = 0; row < BoardShape::rows; ++row) {
-            sendRow(sink, pause, settings.delay, rowPayload(row, rowTexts(row)));
-            ++progress.rowsSent;
-            if (report.progress)
-                report.progress(progress);
-        }
+        for (int row = 0; row < BoardShape::rows; ++row)
+            yolla(sink, pause, settings.delay, row, rowTexts(row), progress, report);
     } catch (const Pacer::Stopped &) {
         line.close();
         return false;
