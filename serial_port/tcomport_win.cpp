@@ -1,11 +1,14 @@
 #include "tcomport.h"
 
+#include "commanswers.h"
 #include "ecomport.h"
 #include "portnaming.h"
 
 #include <windows.h>
 
 #include <timeapi.h>
+
+#include <optional>
 
 // On Windows the port is the system's communications device, driven with overlapped writes.
 struct TComPort::Device {
@@ -14,13 +17,14 @@ struct TComPort::Device {
     HANDLE written = nullptr;
 };
 
+static_assert(CommAnswers::notSupported == ERROR_NOT_SUPPORTED);
+static_assert(CommAnswers::timedOut == ERROR_TIMEOUT);
+
 namespace
 {
 
 // The sizes asked of the system for the receive and transmit queues.
 constexpr DWORD queueSize = 1024;
-// What a write that ran out of its time reports, as the system would for a call that timed out.
-constexpr DWORD writeTimedOut = ERROR_TIMEOUT;
 // How long a write is waited for beyond its own time limit before it is taken for lost: the
 // system ends it at that limit, but not every driver keeps to it.
 constexpr DWORD writeWaitMargin = 5000;
@@ -28,6 +32,12 @@ constexpr DWORD writeWaitMargin = 5000;
 [[noreturn]] void fail(int error, DWORD systemError)
 {
     throw EComPort(error, int(systemError));
+}
+
+CommAnswers::LineState lineStateOf(const DCB &dcb)
+{
+    return {dcb.BaudRate,           dcb.ByteSize,           dcb.Parity,      dcb.StopBits,
+            bool(dcb.fOutxCtsFlow), bool(dcb.fOutxDsrFlow), bool(dcb.fOutX), bool(dcb.fInX)};
 }
 
 // 9600 bits per second, 8 data bits, no parity, 1 stop bit, no flow control of any kind, DTR and
@@ -62,18 +72,14 @@ void applyLineSettings(HANDLE line)
     dcb.EvtChar = 0;
     if (SetCommState(line, &dcb))
         return;
-    const DWORD error = GetLastError();
-    // A line without modem lines, such as a pseudo-terminal behind Wine, cannot clear DTR and
-    // RTS: the system applies the rest and then refuses those. That is no failure of the line, as
-    // long as the rest did take.
+    const DWORD refusal = GetLastError();
     DCB now{};
     now.DCBlength = sizeof now;
-    const bool restTook = error == ERROR_NOT_SUPPORTED && GetCommState(line, &now) &&
-                          now.BaudRate == dcb.BaudRate && now.ByteSize == dcb.ByteSize &&
-                          now.Parity == dcb.Parity && now.StopBits == dcb.StopBits &&
-                          !now.fOutxCtsFlow && !now.fOutxDsrFlow && !now.fOutX && !now.fInX;
-    if (!restTook)
-        fail(EComPort::setStateFailed, error);
+    std::optional<CommAnswers::LineState> readBack;
+    if (GetCommState(line, &now))
+        readBack = lineStateOf(now);
+    if (!CommAnswers::lineSettingsTook(lineStateOf(dcb), refusal, readBack))
+        fail(EComPort::setStateFailed, refusal);
 }
 
 // A read returns at once with what has arrived; a write is allowed its time per byte and the
@@ -160,15 +166,19 @@ qint32 TComPort::write(const char *buffer, qint32 count)
     // Waiting here runs no event loop: the window takes no input while the bytes go out.
     const DWORD allowed = DWORD(writeTotalMultiplier * count + writeTotalConstant);
     DWORD done = 0;
-    if (WaitForSingleObject(transfer.hEvent, allowed + writeWaitMargin) != WAIT_OBJECT_0) {
+    const bool endedInTime =
+        WaitForSingleObject(transfer.hEvent, allowed + writeWaitMargin) == WAIT_OBJECT_0;
+    std::optional<quint32> resultError;
+    if (!endedInTime) {
+        // The write must be over before its buffer and event are used again.
         CancelIoEx(line, &transfer);
         GetOverlappedResult(line, &transfer, &done, TRUE);
-        failWrite(line, writeTimedOut);
+    } else if (!GetOverlappedResult(line, &transfer, &done, FALSE)) {
+        resultError = GetLastError();
     }
-    if (!GetOverlappedResult(line, &transfer, &done, FALSE))
-        failWrite(line, GetLastError());
-    if (done < DWORD(count))
-        failWrite(line, writeTimedOut);
+    if (const quint32 error =
+            CommAnswers::writeFailure(endedInTime, resultError, done, DWORD(count)))
+        failWrite(line, error);
     return count;
 }
 
