@@ -17,16 +17,6 @@ answer_file_dialog Open "$work/prepared.led"
 choose YOLLA
 wait_for_board
 
-expect_rows \
-    'frame 00 "     42" "3456789"' \
-    'frame 01 "       " "     12"' \
-    'frame 02 "0000005" "   AB-1"' \
-    'frame 03 "       " "       "' \
-    'frame 04 "       " "       "' \
-    'frame 05 "       " "       "' \
-    'frame 06 "       " "       "' \
-    'frame 07 "       " "       "' \
-    'frame 08 "       " "       "' \
-    'frame 09 "       " "       "'
+expect_board "     42" 3456789 "" "     12" 0000005 "   AB-1"
 expect_clean_send
 ledboard_running

@@ -39,16 +39,6 @@ click_menu_bar YOLLA
 [ "$(frames_received)" -lt 10 ] || fail "the send was over before the click"
 
 wait_for_board
-expect_rows \
-    'frame 00 "1234567" "       "' \
-    'frame 01 "       " "       "' \
-    'frame 02 "       " "       "' \
-    'frame 03 "       " "       "' \
-    'frame 04 "       " "       "' \
-    'frame 05 "       " "       "' \
-    'frame 06 "       " "       "' \
-    'frame 07 "       " "       "' \
-    'frame 08 "       " "       "' \
-    'frame 09 "       " "       "'
+expect_board 1234567
 expect_clean_send
 ledboard_running

@@ -36,15 +36,5 @@ bytes=$(summary_value bytes)
 ((bytes > 190 && bytes < 380)) || fail "the board received $bytes bytes"
 grep -E '^frame ' "$board_report" | tail -n 10 >"$scratch/last"
 board_report=$scratch/last
-expect_rows \
-    'frame 00 "7      " "       "' \
-    'frame 01 "       " "       "' \
-    'frame 02 "       " "       "' \
-    'frame 03 "       " "       "' \
-    'frame 04 "       " "       "' \
-    'frame 05 "       " "       "' \
-    'frame 06 "       " "       "' \
-    'frame 07 "       " "       "' \
-    'frame 08 "       " "       "' \
-    'frame 09 "       " "       "'
+expect_board "7      "
 ledboard_running

@@ -24,16 +24,6 @@ rm "$ports/com1"
 start_board com1
 choose YOLLA
 wait_for_board
-expect_rows \
-    'frame 00 "1      " "       "' \
-    'frame 01 "       " "       "' \
-    'frame 02 "       " "       "' \
-    'frame 03 "       " "       "' \
-    'frame 04 "       " "       "' \
-    'frame 05 "       " "       "' \
-    'frame 06 "       " "       "' \
-    'frame 07 "       " "       "' \
-    'frame 08 "       " "       "' \
-    'frame 09 "       " "       "'
+expect_board "1      "
 expect_clean_send
 ledboard_running

@@ -66,6 +66,18 @@ fail() {
     exit 1
 }
 
+# The board's shape, from the header the program and the simulator are built with.
+shape_header=$(dirname "${BASH_SOURCE[0]}")/../../board_link/boardshape.h
+shape_value() {
+    local value
+    value=$(sed -n "s/^constexpr int $1 = \([0-9]*\);.*/\1/p" "$shape_header")
+    [ -n "$value" ] || fail "no $1 in $shape_header"
+    echo "$value"
+}
+board_rows=$(shape_value rows)
+values_per_row=$(shape_value valuesPerRow)
+positions_per_value=$(shape_value positionsPerValue)
+
 # Runs the command every 50 ms until it succeeds, at most for about `seconds`.
 wait_until() {
     local tries=$(($1 * 20))
@@ -288,6 +300,22 @@ expect_rows() {
     grep -E '^(frame|malformed) ' "$board_report" >"$received" || true
     diff -u --label expected <(printf '%s\n' "$@") --label received "$received" >&2 ||
         fail "the board did not show the expected rows"
+}
+
+# Compares the rows the board received, in order, with those of a board whose value texts are
+# given in the fields' order, as the fields hold them; an empty or missing one is a blank field.
+expect_board() {
+    local texts=("$@") rows=() row value line blank
+    (($# <= board_rows * values_per_row)) || fail "expect_board: $# values for a board of fewer"
+    printf -v blank '%*s' "$positions_per_value" ''
+    for ((row = 0; row < board_rows; row++)); do
+        printf -v line 'frame %02d' "$row"
+        for ((value = 0; value < values_per_row; value++)); do
+            line+=" \"${texts[row * values_per_row + value]:-$blank}\""
+        done
+        rows+=("$line")
+    done
+    expect_rows "${rows[@]}"
 }
 
 # A value of the board's summary line, by its name.

@@ -44,17 +44,7 @@ sleep 0.2
 press Right Return
 wait_for_board
 
-expect_rows \
-    'frame 00 "1234567" "42     "' \
-    'frame 01 "       " "98     "' \
-    'frame 02 "       " "       "' \
-    'frame 03 "       " "       "' \
-    'frame 04 "       " "       "' \
-    'frame 05 "       " "       "' \
-    'frame 06 "       " "       "' \
-    'frame 07 "       " "       "' \
-    'frame 08 "       " "       "' \
-    'frame 09 "       " "7654321"'
+expect_board 1234567 "42     " "" "98     " "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" 7654321
 expect_clean_send
 expect_paced 1
 grep '^summary ' "$board_report"
