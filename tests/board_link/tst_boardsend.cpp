@@ -1,3 +1,4 @@
+#include "expectedboard.h"
 #include "linksettings.h"
 #include "portnaming.h"
 #include "ptyboard.h"
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -34,27 +36,29 @@
 namespace
 {
 
-// What the twenty fields are given, and the value texts they then hold.
-const QByteArray assigned[20] = {"1234567", "",  "   1234", "0000005", "7", "42",     "9999999",
-                                 "1",       "",  "",        "100",     "2", "3",      "4",
-                                 "5",       "6", "12 34",   "8",       "",  "0000000"};
+// What the fields are given, one text after another, starting again at the first for a board
+// of more fields.
+const QByteArray typed[] = {"1234567", "",  "   1234", "0000005", "7", "42",     "9999999",
+                            "1",       "",  "",        "100",     "2", "3",      "4",
+                            "5",       "6", "12 34",   "8",       "",  "0000000"};
+
+QByteArray assigned(int field)
+{
+    return typed[size_t(field - 1) % std::size(typed)];
+}
 
 QByteArray valueText(int field)
 {
-    const QByteArray &text = assigned[field - 1];
-    return QByteArray(7 - text.size(), ' ') + text;
+    return ExpectedBoard::valueText(assigned(field));
 }
 
-// The ten frames that must reach the board, built from the value texts.
+// The frames that must reach the board, built from the value texts.
 QByteArray expectedBytes()
 {
-    QByteArray bytes;
-    for (int k = 0; k < 10; ++k) {
-        bytes += "\r\v0" + QByteArray::number(k);
-        bytes += valueText(2 * k + 1).replace(' ', '/') + valueText(2 * k + 2).replace(' ', '/');
-        bytes += '\n';
-    }
-    return bytes;
+    BoardValueTexts texts;
+    for (int i = 1; i <= BoardShape::values; ++i)
+        texts[size_t(i - 1)] = valueText(i);
+    return ExpectedBoard::frames(texts);
 }
 
 double cpuMilliseconds()
@@ -73,8 +77,8 @@ struct Window {
             port = line.get();
             return line;
         });
-        for (int i = 1; i <= 20; ++i)
-            form->MaskEdit(i)->assign(assigned[i - 1]);
+        for (int i = 1; i <= BoardShape::values; ++i)
+            form->MaskEdit(i)->assign(assigned(i));
     }
     // Chooses "YOLLA" and lets the event loop run until the send has ended.
     void send()
