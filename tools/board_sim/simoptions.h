@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the simulator's command line asks for.
+struct SimOptions {
+    bool headless = false;
+    QString device;   // empty: a pseudo-terminal of its own
+    QString linkName; // empty: no link
+    std::optional<int> frameLimit;
+    std::optional<int> idleLimit;
+};
+
+// The command line read, or why the program ends at once: with status 0 after printing the help
+// to standard output, or with status 2 after printing the message to standard error.
+struct SimCommandLine {
+    SimOptions options;
+    std::optional<int> exitStatus;
+    QString help;
+    QString message;
+};
+
+// Reads the arguments, the program's name first. Help is given for --help or -h whatever values
+// the other options have; an unknown option or a missing value is refused even then.
+SimCommandLine parseSimOptions(const QStringList &arguments);
