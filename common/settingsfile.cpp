@@ -1,6 +1,6 @@
 #include "settingsfile.h"
 
-#include "textfile.h"
+#include "defaultedfile.h"
 
 namespace
 {
@@ -14,15 +14,7 @@ constexpr qint32 valueOfInvalidSetting = 1;
 void loadSettingsFile(const QString &path, LinkSettings &settings)
 {
     TextFile file;
-    file.openForReading(path);
-    if (file.takeFailure() != 0) {
-        // Only where no file has the name: one that cannot be read is the user's all the same.
-        file.createIfAbsent(path);
-        file.writeLine("1");
-        file.writeLine("1");
-        file.close();
-        file.openForReading(path);
-    }
+    openOrCreateWithDefaults(file, path, {"1", "1"});
     settings.portNumber = file.readInteger(valueOfInvalidSetting);
     file.skipLine();
     settings.delay = file.readInteger(valueOfInvalidSetting);

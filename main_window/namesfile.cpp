@@ -1,6 +1,6 @@
 #include "namesfile.h"
 
-#include "textfile.h"
+#include "defaultedfile.h"
 #include "windows1254.h"
 
 #include <QStringDecoder>
@@ -9,15 +9,8 @@ void loadNamesFile(const QString &path,
                    const std::function<void(int row, const QByteArray &name)> &setName)
 {
     TextFile file;
-    file.openForReading(path);
-    if (file.takeFailure() != 0) {
-        // Only where no file has the name: one that cannot be read is the user's all the same.
-        file.createIfAbsent(path);
-        for (int row = 0; row < BoardShape::rows; ++row)
-            file.writeLine("1");
-        file.close();
-        file.openForReading(path);
-    }
+    // A row name "1" for every row.
+    openOrCreateWithDefaults(file, path, QByteArrayList(BoardShape::rows, "1"));
     for (int row = 0; row < BoardShape::rows; ++row) {
         setName(row, file.readLineStart(shownNameLength));
         file.skipLine();
