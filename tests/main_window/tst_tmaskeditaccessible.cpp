@@ -1,3 +1,4 @@
+#include "activewindow.h"
 #include "linksettings.h"
 #include "serialline.h"
 #include "testfiles.h"
@@ -17,13 +18,6 @@ namespace
 QAccessibleInterface *spoken(QObject *object)
 {
     return QAccessible::queryAccessibleInterface(object);
-}
-
-bool activate(QWidget &window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    return QTest::qWaitForWindowActive(&window);
 }
 
 struct Caret {

@@ -1,13 +1,12 @@
+#include "activewindow.h"
 #include "linksettings.h"
 #include "portnaming.h"
+#include "programwindows.h"
 #include "ptyboard.h"
-#include "serialline.h"
 #include "testfiles.h"
-#include "tform1.h"
 #include "tform2.h"
 #include "tspinedit.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,13 +19,6 @@
 namespace
 {
 
-bool activate(QWidget &window)
-{
-    window.show();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
-}
-
 TSpinEdit *spin(QWidget &form, const char *name)
 {
     return form.findChild<TSpinEdit *>(QLatin1String(name));
@@ -36,20 +28,6 @@ QLabel *label(QWidget &form, const char *name)
 {
     return form.findChild<QLabel *>(QLatin1String(name));
 }
-
-// The main window with the setup window that its "SETUP" shows, both on one folder's files.
-struct Program {
-    explicit Program(const QString &folder)
-        : form1(link, folder, makeSerialLine), form2(link, folder)
-    {
-        form1.setSetupWindow(&form2);
-    }
-    void setup() { form1.findChild<QAction *>(QStringLiteral("SETUP1"))->trigger(); }
-
-    LinkSettings link;
-    TForm1 form1;
-    TForm2 form2;
-};
 
 } // namespace
 

@@ -1,15 +1,14 @@
+#include "activewindow.h"
 #include "beepcounter.h"
 #include "linksettings.h"
 #include "portnaming.h"
+#include "programwindows.h"
 #include "reportcapture.h"
-#include "serialline.h"
 #include "testfiles.h"
-#include "tform1.h"
 #include "tform2.h"
 #include "tspinedit.h"
 
 #include <QAccessible>
-#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -39,13 +38,6 @@ namespace
 
 const QString settingsName = QStringLiteral("tarvsetup.txt");
 
-bool activate(QWidget &window)
-{
-    window.show();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
-}
-
 TSpinEdit *spin(QWidget &form, const char *name)
 {
     return form.findChild<TSpinEdit *>(QLatin1String(name));
@@ -69,21 +61,6 @@ void retype(TSpinEdit *field, const QString &keys)
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, keys);
 }
-
-// The main window with the setup window that its "SETUP" shows, both on one folder's files.
-struct Program {
-    explicit Program(const QString &folder)
-        : form1(link, folder, makeSerialLine), form2(link, folder)
-    {
-        form1.setSetupWindow(&form2);
-        form2.setMainWindow(&form1);
-    }
-    void setup() { form1.findChild<QAction *>(QStringLiteral("SETUP1"))->trigger(); }
-
-    LinkSettings link;
-    TForm1 form1;
-    TForm2 form2;
-};
 
 } // namespace
 
