@@ -15,7 +15,7 @@
 #include "precisepause.h"
 #include "ptyboard.h"
 #include "rowframe.h"
-#include "tcomport.h"
+#include "serialline.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
@@ -49,28 +49,28 @@ double milliseconds(Clock::duration span)
     return std::chrono::duration<double, std::milli>(span).count();
 }
 
-// The port, with the time every write began and returned.
+// The program's serial line, with the time every write began and returned.
 class TimedLine : public BoardLine
 {
 public:
-    void openFor(const LinkSettings &settings) override { m_port.openFor(settings); }
+    void openFor(const LinkSettings &settings) override { m_port->openFor(settings); }
     void writeByte(char byte) override
     {
         began.push_back(Clock::now());
-        m_port.writeByte(byte);
+        m_port->writeByte(byte);
         returned.push_back(Clock::now());
         bytes.append(byte);
     }
-    void finish() override { m_port.finish(); }
-    void close() override { m_port.close(); }
-    std::chrono::milliseconds longestStop() const override { return m_port.longestStop(); }
+    void finish() override { m_port->finish(); }
+    void close() override { m_port->close(); }
+    std::chrono::milliseconds longestStop() const override { return m_port->longestStop(); }
 
     std::vector<Clock::time_point> began;
     std::vector<Clock::time_point> returned;
     QByteArray bytes;
 
 private:
-    TComPort m_port;
+    std::unique_ptr<BoardLine> m_port = makeSerialLine();
 };
 
 QByteArrayList rowTexts(int row)
