@@ -18,4 +18,4 @@ took=$((($(date +%s%N) - closed_at) / 1000000))
 ((took < 1000)) || fail "ledboard took $took ms to end"
 wait "$ledboard_pid" || fail "ledboard ended with status $?"
 end_board
-[ "$(summary_value bytes)" -lt 190 ] || fail "the whole board was sent"
+[ "$(summary_value bytes)" -lt "$board_bytes" ] || fail "the whole board was sent"

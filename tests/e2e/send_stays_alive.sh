@@ -36,7 +36,7 @@ wait_until 5 repainted || fail "the main window did not repaint during the send"
 port_open || fail "the send was over before the repaint was checked"
 
 click_menu_bar YOLLA
-[ "$(frames_received)" -lt 10 ] || fail "the send was over before the click"
+[ "$(frames_received)" -lt "$board_rows" ] || fail "the send was over before the click"
 
 wait_for_board
 expect_board 1234567

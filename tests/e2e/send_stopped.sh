@@ -19,22 +19,22 @@ port_closed() {
 }
 wait_until 2 port_closed || fail "the port stayed open after Esc"
 stopped_at=$(frames_received)
-[ "$stopped_at" -lt 10 ] || fail "the send was over before Esc"
+[ "$stopped_at" -lt "$board_rows" ] || fail "the send was over before Esc"
 # At delay 20 a frame goes out in under a second and a half.
 sleep 1.5
 [ "$(frames_received)" -eq "$stopped_at" ] || fail "frames still arrived after Esc"
 
-ten_more_frames() {
-    [ "$(frames_received)" -ge $((stopped_at + 10)) ]
+next_board_arrived() {
+    [ "$(frames_received)" -ge $((stopped_at + board_rows)) ]
 }
 choose YOLLA
-wait_until 20 ten_more_frames || fail "the next send did not deliver ten frames"
+wait_until 20 next_board_arrived || fail "the next send did not deliver $board_rows frames"
 wait_until 5 port_closed || fail "the port stayed open after the send"
 end_board
 
 bytes=$(summary_value bytes)
-((bytes > 190 && bytes < 380)) || fail "the board received $bytes bytes"
-grep -E '^frame ' "$board_report" | tail -n 10 >"$scratch/last"
+((bytes > board_bytes && bytes < 2 * board_bytes)) || fail "the board received $bytes bytes"
+grep -E '^frame ' "$board_report" | tail -n "$board_rows" >"$scratch/last"
 board_report=$scratch/last
 expect_board "7      "
 ledboard_running

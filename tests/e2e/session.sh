@@ -77,6 +77,9 @@ shape_value() {
 board_rows=$(shape_value rows)
 values_per_row=$(shape_value valuesPerRow)
 positions_per_value=$(shape_value positionsPerValue)
+# A frame: CR, VT, the row code's two digits, the values, LF.
+frame_bytes=$((4 + values_per_row * positions_per_value + 1))
+board_bytes=$((board_rows * frame_bytes))
 
 # Runs the command every 50 ms until it succeeds, at most for about `seconds`.
 wait_until() {
@@ -107,10 +110,10 @@ start_display() {
     export DISPLAY
 }
 
-# The simulated board on the link port (com1 …), ending by itself after ten frames, or as the
+# The simulated board on the link port (com1 …), ending by itself after a board's frames, or as the
 # ledboard-sim options given after the port say.
 start_board() {
-    local port=$1 ending=(--frames 10)
+    local port=$1 ending=(--frames "$board_rows")
     shift
     [ $# -eq 0 ] || ending=("$@")
     QT_QPA_PLATFORM=offscreen "$sim_program" --headless --link "$port" "${ending[@]}" \
@@ -157,9 +160,9 @@ window_pixels() {
     done | md5sum
 }
 
-# Waits for the board to end after its tenth frame; its report is then in board_report.
+# Waits for the board to end after its last row's frame; its report is then in board_report.
 wait_for_board() {
-    wait_until 20 gone "$board_pid" || fail "the board did not receive ten frames"
+    wait_until 20 gone "$board_pid" || fail "the board did not receive $board_rows frames"
     wait "$board_pid" || fail "ledboard-sim ended with status $?"
     board_report=$scratch/board.out
 }
@@ -339,10 +342,10 @@ expect_paced() {
     gap_at_least frame_gap_median_ms "$((12 * $1))"
 }
 
-# Ten whole frames of 19 bytes and nothing else.
+# A whole frame for every row and nothing else.
 expect_clean_send() {
     local name expected
-    for name in bytes=190 frames=10 malformed=0 skipped=0; do
+    for name in "bytes=$board_bytes" "frames=$board_rows" malformed=0 skipped=0; do
         expected=${name#*=}
         name=${name%=*}
         [ "$(summary_value "$name")" = "$expected" ] ||

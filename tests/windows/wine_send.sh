@@ -17,7 +17,7 @@ fi
 : "${DISPLAY:?test-wine.sh starts the display}"
 
 # The board on its own pseudo-terminal, which Wine's COM1 leads to.
-QT_QPA_PLATFORM=offscreen "$sim_program" --headless --frames 10 \
+QT_QPA_PLATFORM=offscreen "$sim_program" --headless --frames "$board_rows" \
     >"$scratch/board.out" 2>"$scratch/board.err" &
 board_pid=$!
 started+=("$board_pid")
@@ -31,7 +31,7 @@ started+=("$ledboard_pid")
 main_window=$(wait_for_window led)
 
 printf '1\r\n1\r\n' >"$scratch/settings"
-for _ in 1 2 3 4 5 6 7 8 9 10; do printf '1\r\n'; done >"$scratch/names"
+for ((row = 0; row < board_rows; row++)); do printf '1\r\n'; done >"$scratch/names"
 cmp "$scratch/settings" "$work/tarvsetup.txt" || fail "tarvsetup.txt is not the default file"
 cmp "$scratch/names" "$work/isimler.txt" || fail "isimler.txt is not the default file"
 
