@@ -1,5 +1,7 @@
 #include "settingsfile.h"
 
+#include "iofailure.h"
+#include "systemfile.h"
 #include "textfile.h"
 
 namespace
@@ -22,6 +24,25 @@ void loadSettingsFile(const QString &path, LinkSettings &settings)
         file.writeLine("1");
         file.close();
         file.openForReading(path);
+    }
+    settings.portNumber = file.readInteger(valueOfInvalidSetting);
+    file.skipLine();
+    settings.delay = file.readInteger(valueOfInvalidSetting);
+    file.skipLine();
+    file.close();
+    file.test();
+}
+
+void readSettingsFile(const QString &path, LinkSettings &settings)
+{
+    TextFile file;
+    file.openForReading(path);
+    if (const int opening = file.takeFailure(); opening != 0) {
+        if (SystemFile::nameExists(path))
+            throw IoFailure(opening);
+        settings.portNumber = 1;
+        settings.delay = 1;
+        return;
     }
     settings.portNumber = file.readInteger(valueOfInvalidSetting);
     file.skipLine();
