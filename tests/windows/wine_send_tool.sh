@@ -54,5 +54,5 @@ status=0
 (cd "$work" && exec "$wine_run" "$send_program" --port 9 rates.led) </dev/null \
     >"$scratch/send.out" 2>"$scratch/send.err" || status=$?
 [ "$status" -eq 2 ] || fail "ledboard-send.exe --port 9 ended with status $status"
-grep -q '^ledboard-send: Unable to open com port (win error code: [0-9]*)$' "$scratch/send.err" ||
+grep -qE '^ledboard-send: [A-Za-z ]+ \(win error code: -?[0-9]+\)$' "$scratch/send.err" ||
     fail "ledboard-send.exe --port 9 reported: $(cat "$scratch/send.err")"

@@ -9,7 +9,8 @@
 #include "rowframe.h"
 #include "systemfile.h"
 
-#include <QTemporaryFile>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -74,10 +75,12 @@ BoardValueTexts readBoard(const SendOptions &options, const QByteArray &standard
     if (!options.fromStandardInput())
         return readBoardFile(options.file);
     // The board file's reader takes a file: standard input goes through one of its own.
-    QTemporaryFile copy;
-    if (!copy.open() || copy.write(standardInput) != standardInput.size() || !copy.flush())
+    const QTemporaryDir folder;
+    QFile copy(folder.filePath(QStringLiteral("standard-input")));
+    if (!folder.isValid() || !copy.open(QIODevice::WriteOnly) ||
+        copy.write(standardInput) != standardInput.size())
         throw IoFailure(FailureCode::DiskFull);
-    // Closed, it stays until the copy goes, and Windows lets the reader share it.
+    // Closed, so that Windows lets the reader open it.
     copy.close();
     return readBoardFile(copy.fileName());
 }
