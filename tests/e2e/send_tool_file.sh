@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ledboard-send sends a board file, named or on standard input, byte for byte and paced as the
 # window program sends it, with the port and delay of tarvsetup.txt, which it leaves as it is;
-# --frames prints the frames and sends nothing.
+# on a terminal it shows one progress line; --frames prints the frames and sends nothing.
 # shellcheck source=send_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/send_session.sh"
 
@@ -28,6 +28,24 @@ for source in file stdin; do
     expect_clean_send
     expect_paced 2
     grep '^summary ' "$board_report"
+done
+# On a terminal, one progress line rewritten for each row; with --quiet, nothing.
+for quiet in "" --quiet; do
+    rm -f "$scratch/board.out"
+    start_board com1
+    (cd "$work" && script -q -e -c "$(printf '%q ' "$send_program" $quiet --delay 0 prepared.led)" \
+        /dev/null) </dev/null >"$scratch/terminal" || fail "ledboard-send on a terminal failed"
+    wait_for_board
+    expect_rows "${expected[@]}"
+    if [ -z "$quiet" ]; then
+        for row in 1 2 3 4 5 6 7 8 9 10; do
+            grep -qaF "satır $row / 10" "$scratch/terminal" || fail "no progress line for row $row"
+        done
+        [ "$(tr -cd '\n' <"$scratch/terminal" | wc -c)" -eq 1 ] ||
+            fail "the progress took more than one line: $(cat -A "$scratch/terminal")"
+    else
+        [ ! -s "$scratch/terminal" ] || fail "--quiet printed: $(cat -A "$scratch/terminal")"
+    fi
 done
 cmp <(printf '1\r\n2\r\n') "$work/tarvsetup.txt" || fail "tarvsetup.txt changed"
 [ ! -e "$work/isimler.txt" ] || fail "ledboard-send made isimler.txt"

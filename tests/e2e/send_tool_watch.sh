@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # --watch sends again each time the file changes, whether replaced by a rename or written in
 # place, once it has settled: a burst of writes gives one send, a refused table is reported and
-# the next change is sent. --every sends again after each period. A signal between sends ends
-# either with status 0.
+# the next change is sent. --every sends again after each period. SIGTERM or SIGHUP between
+# sends ends either with status 0.
 # shellcheck source=send_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/send_session.sh"
 
@@ -53,7 +53,8 @@ grep -qv 'line 1, cell 2' "$scratch/send.err" && fail "ledboard-send reported: $
 # Every half second, from each send's beginning, for a little over two seconds: five sends.
 start_send --every 0.5 rates.csv
 sleep 2.2
-kill -INT "$send_pid"
+# As when the terminal it was started from is closed.
+kill -HUP "$send_pid"
 wait_send
 expect_status 0
 expect_silent

@@ -2,7 +2,7 @@
 
 #include "toolstop.h"
 
-// From now on SIGINT and SIGTERM, or on Windows Ctrl+C, Ctrl+Break and the closing of the
+// From now on SIGINT, SIGTERM and SIGHUP, or on Windows Ctrl+C, Ctrl+Break and the closing of the
 // console, set the stop instead of ending the program, so that a send ends after the byte being
 // written and lets the port go. Called once, before any other thread starts.
 void stopOnSignals(ToolStop &stop);

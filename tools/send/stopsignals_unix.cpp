@@ -13,6 +13,8 @@ void stopOnSignals(ToolStop &stop)
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    // The terminal or the session it ran in has gone.
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::thread([signals, &stop] {
         for (;;) {
