@@ -51,9 +51,8 @@ int main(int argc, char *argv[])
     };
     if (Console::errorIsTerminal()) {
         output.progress = [](const QString &line) {
-            // Back to the line's start, the new text, and the rest of the old one wiped.
-            writeError(line.isEmpty() ? QStringLiteral("\n")
-                                      : u'\r' + line + QStringLiteral("\x1b[K"));
+            // Back to the line's start for the new text, which is never shorter than the last.
+            writeError(line.isEmpty() ? QStringLiteral("\n") : u'\r' + line);
         };
     }
     const QByteArray standardInput =

@@ -82,10 +82,14 @@ SendStatus sendOnce(const SendOptions &options, const QByteArray &standardInput,
         return completed ? sent : cutShort;
     } catch (const EComPort &failure) {
         endProgress();
+        output.failure(failureText(QString::fromStdString(failure.what())));
         // A failed send leaves the port open; the tool lets it go at once, so that the window
         // program, or the next send, can have it.
-        line.close();
-        output.failure(failureText(QString::fromStdString(failure.what())));
+        try {
+            line.close();
+        } catch (const EComPort &closing) {
+            output.failure(failureText(QString::fromStdString(closing.what())));
+        }
         return portFailed;
     } catch (const std::exception &failure) {
         endProgress();
