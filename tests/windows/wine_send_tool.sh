@@ -54,5 +54,6 @@ status=0
 (cd "$work" && exec "$wine_run" "$send_program" --port 9 rates.led) </dev/null \
     >"$scratch/send.out" 2>"$scratch/send.err" || status=$?
 [ "$status" -eq 2 ] || fail "ledboard-send.exe --port 9 ended with status $status"
-grep -qE '^ledboard-send: [A-Za-z ]+ \(win error code: -?[0-9]+\)$' "$scratch/send.err" ||
+# Windows ends the lines of the error output with CR LF.
+tr -d '\r' <"$scratch/send.err" | grep -qE '^ledboard-send: [A-Za-z ]+ \(win error code: -?[0-9]+\)$' ||
     fail "ledboard-send.exe --port 9 reported: $(cat "$scratch/send.err")"
