@@ -1,6 +1,9 @@
 #include "settingsfile.h"
 
 #include "defaultedfile.h"
+#include "iofailure.h"
+#include "systemfile.h"
+#include "textfile.h"
 
 namespace
 {
@@ -9,18 +12,38 @@ namespace
 // file holds, so such a setting behaves as if the file had been created anew.
 constexpr qint32 valueOfInvalidSetting = 1;
 
-} // namespace
-
-void loadSettingsFile(const QString &path, LinkSettings &settings)
+// The port number on the first line, the delay on the second; the file is closed after them.
+void readSettings(TextFile &file, LinkSettings &settings)
 {
-    TextFile file;
-    openOrCreateWithDefaults(file, path, {"1", "1"});
     settings.portNumber = file.readInteger(valueOfInvalidSetting);
     file.skipLine();
     settings.delay = file.readInteger(valueOfInvalidSetting);
     file.skipLine();
     file.close();
     file.test();
+}
+
+} // namespace
+
+void loadSettingsFile(const QString &path, LinkSettings &settings)
+{
+    TextFile file;
+    openOrCreateWithDefaults(file, path, {"1", "1"});
+    readSettings(file, settings);
+}
+
+void readSettingsFile(const QString &path, LinkSettings &settings)
+{
+    TextFile file;
+    file.openForReading(path);
+    if (const int opening = file.takeFailure(); opening != 0) {
+        if (SystemFile::nameExists(path))
+            throw IoFailure(opening);
+        settings.portNumber = 1;
+        settings.delay = 1;
+        return;
+    }
+    readSettings(file, settings);
 }
 
 void saveSettingsFile(const QString &path, const LinkSettings &settings)

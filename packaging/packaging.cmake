@@ -8,7 +8,7 @@ if(WIN32)
 endif()
 include(GNUInstallDirs)
 
-set(LEDBOARD_PROGRAMS ledboard)
+set(LEDBOARD_PROGRAMS ledboard ledboard-send)
 if(TARGET ledboard-sim)
     list(APPEND LEDBOARD_PROGRAMS ledboard-sim)
 endif()
@@ -39,6 +39,8 @@ set(CPACK_PACKAGE_DESCRIPTION [[
 ledboard edits the ten rows of an LED display board, each a row name and
 two values of up to seven digits, keeps them in .led board files, and sends
 all ten rows to the board over a serial port, paced byte by byte.
+ledboard-send sends a board file or a spreadsheet's table from a script,
+again when the file changes or on a schedule.
 
 It keeps its port settings (tarvsetup.txt) and row names (isimler.txt) in
 the folder it is started in; started from the desktop menu, that is the

@@ -1,7 +1,7 @@
 # The Windows program folder: the program with the Qt and MinGW libraries and the Qt plugins it
 # loads, all beside it, so that it runs from wherever the folder is put. Qt looks for its plugins
 # in the program's own folder, so no qt.conf is needed.
-install(TARGETS ledboard RUNTIME DESTINATION .)
+install(TARGETS ledboard ledboard-send RUNTIME DESTINATION .)
 install(FILES README.md DESTINATION . RENAME README.txt)
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
     DESTINATION .)

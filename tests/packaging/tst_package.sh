@@ -64,6 +64,14 @@ for program in "${programs[@]}"; do
     [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not executable"
 done
 cmp "$readme" "$root/usr/share/doc/ledboard/README.md" || fail "the installed README differs"
+# The packaged ledboard-send reads a board file without a display and loads no widget library,
+# so it runs from cron and services.
+send=$root/usr/bin/ledboard-send
+! ldd "$send" | grep -E 'libQt6(Widgets|Gui)' || fail "ledboard-send loads a widget library"
+printf '   1234\r\n0000005\r\n' >"$scratch/board.led"
+first=$(cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY "$send" --frames board.led | head -n 1)
+[ "$first" = "0d 0b 30 30 2f 2f 2f 31 32 33 34 30 30 30 30 30 30 35 0a" ] ||
+    fail "the packaged ledboard-send printed '$first' as the first frame"
 desktop=$root/usr/share/applications/ledboard.desktop
 desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 icon=$(sed -n 's/^Icon=//p' "$desktop")

@@ -1,0 +1,110 @@
+#include "sendoptions.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class tst_SendOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void taken_data();
+    void taken();
+    void refused_data();
+    void refused();
+};
+
+void tst_SendOptions::taken_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<int>("port");  // -1: from the settings file
+    QTest::addColumn<int>("delay"); // -1: from the settings file
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<bool>("frames");
+    QTest::addColumn<bool>("watch");
+    QTest::addColumn<qint64>("every"); // milliseconds, 0 for none
+    QTest::newRow("a board file") << QStringList{"rates.led"} << "rates.led" << false << -1 << -1
+                                  << false << false << false << qint64(0);
+    QTest::newRow("a table by its name")
+        << QStringList{"Kurlar.CSV", "--port", "3", "--delay", "0"} << "Kurlar.CSV" << true << 3
+        << 0 << false << false << false << qint64(0);
+    QTest::newRow("standard input as a table") << QStringList{"--csv", "-q", "-"} << "-" << true
+                                               << -1 << -1 << true << false << false << qint64(0);
+    QTest::newRow("frames") << QStringList{"--frames", "a.led"} << "a.led" << false << -1 << -1
+                            << false << true << false << qint64(0);
+    QTest::newRow("watch and every")
+        << QStringList{"--watch", "--every", "2.5", "--quiet", "a.led", "--port=20"} << "a.led"
+        << false << 20 << -1 << true << false << true << qint64(2500);
+    QTest::newRow("every alone") << QStringList{"--every", "60", "a.led"} << "a.led" << false << -1
+                                 << -1 << false << false << false << qint64(60000);
+}
+
+void tst_SendOptions::taken()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(bool, table);
+    QFETCH(int, port);
+    QFETCH(int, delay);
+    QFETCH(bool, quiet);
+    QFETCH(bool, frames);
+    QFETCH(bool, watch);
+    QFETCH(qint64, every);
+    const SendOptions options = parseSendOptions(arguments);
+    QCOMPARE(options.file, file);
+    QCOMPARE(options.table, table);
+    QCOMPARE(options.portNumber.value_or(-1), port);
+    QCOMPARE(options.delay.value_or(-1), delay);
+    QCOMPARE(options.quiet, quiet);
+    QCOMPARE(options.frames, frames);
+    QCOMPARE(options.watch, watch);
+    QCOMPARE(options.every.value_or(0ms).count(), every);
+    QCOMPARE(options.help, false);
+}
+
+void tst_SendOptions::refused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no file") << QStringList{"--quiet"} << "no FILE given";
+    QTest::newRow("two files") << QStringList{"a.led", "b.led"} << "more than one FILE given";
+    QTest::newRow("unknown option") << QStringList{"--fast", "a.led"} << "Unknown option 'fast'.";
+    QTest::newRow("port 0") << QStringList{"--port", "0", "a.led"}
+                            << "--port takes a whole number from 1 to 255, not \"0\"";
+    QTest::newRow("port of letters") << QStringList{"--port", "com3", "a.led"}
+                                     << "--port takes a whole number from 1 to 255, not \"com3\"";
+    QTest::newRow("delay 21") << QStringList{"--delay", "21", "a.led"}
+                              << "--delay takes a whole number from 0 to 20, not \"21\"";
+    QTest::newRow("negative delay") << QStringList{"--delay=-1", "a.led"}
+                                    << "--delay takes a whole number from 0 to 20, not \"-1\"";
+    QTest::newRow("period 0") << QStringList{"--every", "0", "a.led"}
+                              << "--every takes seconds from 0.1 to 86400, not \"0\"";
+    QTest::newRow("period missing")
+        << QStringList{"a.led", "--every"} << "Missing value after '--every'.";
+    QTest::newRow("frames and watch")
+        << QStringList{"--frames", "--watch", "a.led"}
+        << "--frames sends nothing, so it takes neither --watch nor --every";
+    QTest::newRow("watching standard input")
+        << QStringList{"--watch", "-"} << "--watch needs a file; standard input does not change";
+    QTest::newRow("standard input on a schedule")
+        << QStringList{"--every", "5", "-"}
+        << "--every needs a file; standard input is read only once";
+}
+
+void tst_SendOptions::refused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    try {
+        parseSendOptions(arguments);
+        QFAIL("the command line was taken");
+    } catch (const UsageError &failure) {
+        QCOMPARE(QString::fromStdString(failure.what()), message);
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_SendOptions)
+#include "tst_sendoptions.moc"

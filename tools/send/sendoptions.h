@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+// What the command line asks of ledboard-send.
+struct SendOptions {
+    // The board file or table; "-" for standard input.
+    QString file;
+    // Read FILE as a table even without the .csv ending.
+    bool table = false;
+    // Given on the command line; otherwise from the settings file.
+    std::optional<qint32> portNumber;
+    std::optional<qint32> delay;
+    bool quiet = false;
+    // Print the frames and send nothing.
+    bool frames = false;
+    bool watch = false;
+    std::optional<std::chrono::milliseconds> every;
+    // Only the help text is asked for.
+    bool help = false;
+
+    bool fromStandardInput() const { return file == QLatin1String("-"); }
+    bool repeats() const { return watch || every.has_value(); }
+};
+
+// A command line that cannot be followed; its message says why.
+class UsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The command line without the program's name. Throws UsageError.
+SendOptions parseSendOptions(const QStringList &arguments);
+
+// The help text, ending in a line end.
+QString sendUsage();
+
+// The highest --port and --delay taken: the setup window's limit for the delay; a port number
+// beyond any the system names is no use.
+constexpr qint32 highestPortNumber = 255;
+constexpr qint32 highestDelay = 20;
