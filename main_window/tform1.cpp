@@ -7,6 +7,7 @@
 #include "inputlock.h"
 #include "legacyfont.h"
 #include "namesfile.h"
+#include "plainlabel.h"
 #include "sendprogressdialog.h"
 #include "settingsfile.h"
 #include "tmaskedit.h"
@@ -43,17 +44,6 @@ QString spokenFieldName(const QString &rowName, int value)
     return name.isEmpty() ? which : name + QLatin1Char(' ') + which;
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    // Row names come from a file people edit; they are shown as they are, never as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
 } // namespace
 
 TForm1::TForm1(LinkSettings &settings, const QString &workFolder, QWidget *parent)
@@ -73,8 +63,8 @@ TForm1::TForm1(LinkSettings &settings, const QString &workFolder, QWidget *paren
     client->setAutoFillBackground(true);
     setCentralWidget(client);
     buildRows(client);
-    Label1 = makeLabel(client, QStringLiteral("Label1"), QStringLiteral("1"), {8, 352});
-    Label2 = makeLabel(client, QStringLiteral("Label2"), QStringLiteral("2"), {104, 352});
+    Label1 = makePlainLabel(client, QStringLiteral("Label1"), QStringLiteral("1"), {8, 352});
+    Label2 = makePlainLabel(client, QStringLiteral("Label2"), QStringLiteral("2"), {104, 352});
 
     m_progress = new SendProgressDialog(this);
     m_inputLock = new InputLock(this);
@@ -137,8 +127,8 @@ void TForm1::buildRows(QWidget *client)
 {
     const QFont rowFont = legacyFont(QStringLiteral("MS Sans Serif"), 13, true);
     for (int k = 0; k < BoardShape::rows; ++k) {
-        QLabel *label = makeLabel(client, QStringLiteral("Label%1").arg(4 + k),
-                                  QStringLiteral("Label4"), {8, 32 + rowPitch * k});
+        QLabel *label = makePlainLabel(client, QStringLiteral("Label%1").arg(4 + k),
+                                       QStringLiteral("Label4"), {8, 32 + rowPitch * k});
         label->setFont(rowFont);
         label->setForegroundRole(QPalette::WindowText);
         label->adjustSize();
