@@ -14,7 +14,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -119,8 +121,20 @@ void TForm1::buildMenu()
     // F10 reaches the menu bar as on other desktops; it names no command.
     auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     menuKey->setObjectName(QStringLiteral("menuKey"));
-    connect(menuKey, &QShortcut::activated, this,
-            [this] { menuBar()->setActiveAction(dosay1->menuAction()); });
+    connect(menuKey, &QShortcut::activated, this, &TForm1::pressAndReleaseAlt);
+}
+
+void TForm1::pressAndReleaseAlt()
+{
+    // The menu bar's own keyboard mode, entered and left only through Alt: the first entry
+    // highlighted with its menu closed, the arrows, Down and Return working from there, and the
+    // focus given back when it ends.
+    // A key event of Alt itself reads its modifier as the key changes it: made without, it reads
+    // as Alt held, as a real press does.
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &release);
 }
 
 void TForm1::buildRows(QWidget *client)
