@@ -191,6 +191,9 @@ void TForm2::showPortReach()
 void TForm2::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The focus comes back to the control that had it, KABUL perhaps, which draws its focus only
+    // after a focus change by the keyboard: the user who comes back must see where a key goes.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     // After the window is up, so that a failure's message box comes in front of it.
     QMetaObject::invokeMethod(
         this, [this] { FailureReport::run([this] { FormShow(); }); }, Qt::QueuedConnection);

@@ -104,6 +104,8 @@ private slots:
     void refilledOnActivation_data();
     void refilledOnActivation();
     void titleBarCloseHides();
+    void focusShownWhenShownAgain_data();
+    void focusShownWhenShownAgain();
     void mainWindowActiveAfterHiding_data();
     void mainWindowActiveAfterHiding();
     void writesIntoWorkFolder();
@@ -437,6 +439,47 @@ void tst_TForm2::titleBarCloseHides()
     QCOMPARE(spin(form, "SpinEdit2")->text(), QStringLiteral("15"));
     QVERIFY(activate(form));
     QCOMPARE(spin(form, "SpinEdit2")->text(), QStringLiteral("4"));
+}
+
+void tst_TForm2::focusShownWhenShownAgain_data()
+{
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("KABUL by Tab and space, SETUP by Alt") << true;
+    QTest::newRow("KABUL clicked, SETUP clicked") << false;
+}
+
+void tst_TForm2::focusShownWhenShownAgain()
+{
+    QFETCH(bool, keyboard);
+    QTemporaryDir folder;
+    Program program(folder.path());
+    QVERIFY(activate(program.form1));
+    program.setup();
+    QVERIFY(QTest::qWaitForWindowActive(&program.form2));
+    QPushButton *accept = button(program.form2, "Button1");
+    if (keyboard) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), accept);
+        QTest::keyClick(accept, Qt::Key_Space);
+    } else {
+        QTest::mouseClick(accept, Qt::LeftButton);
+    }
+    QVERIFY(!program.form2.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&program.form1));
+    if (keyboard) {
+        for (const Qt::Key key : {Qt::Key_Alt, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return})
+            QTest::keyClick(QApplication::focusWidget(), key,
+                            key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier);
+    } else {
+        program.setup();
+    }
+    QVERIFY(QTest::qWaitForWindowActive(&program.form2));
+    // The focus is where it was left, and the button is drawn as having it.
+    QCOMPARE(QApplication::focusWidget(), accept);
+    const QImage focused = accept->grab().toImage();
+    spin(program.form2, "SpinEdit2")->setFocus(Qt::OtherFocusReason);
+    QVERIFY(accept->grab().toImage() != focused);
 }
 
 void tst_TForm2::mainWindowActiveAfterHiding_data()
