@@ -33,9 +33,10 @@ constexpr int firstFieldLeft = 112;
 constexpr int fieldPitch = 80;
 constexpr QSize fieldSize{65, 23};
 
-// What a screen reader says for a value field: its row's name and which of the row's values it
-// is, left or right of two.
-QString spokenFieldName(const QString &rowName, int value)
+// What a screen reader says for a value field: its row's number, which tells rows apart whose
+// names repeat or are empty, its row's name and which of the row's values it is, left or right
+// of two.
+QString spokenFieldName(int row, const QString &rowName, int value)
 {
     QString which = QStringLiteral("%1. değer").arg(value + 1);
     if (BoardShape::valuesPerRow == 1)
@@ -43,7 +44,8 @@ QString spokenFieldName(const QString &rowName, int value)
     else if (BoardShape::valuesPerRow == 2)
         which = value == 0 ? QStringLiteral("sol değer") : QStringLiteral("sağ değer");
     const QString name = rowName.simplified();
-    return name.isEmpty() ? which : name + QLatin1Char(' ') + which;
+    return QStringLiteral("Satır %1: ").arg(row + 1) +
+           (name.isEmpty() ? which : name + QLatin1Char(' ') + which);
 }
 
 } // namespace
@@ -169,7 +171,7 @@ void TForm1::setRowName(int k, const QString &name)
     // The labels are not the fields' buddies: a row name with "&" would become an accelerator.
     for (int value = 0; value < BoardShape::valuesPerRow; ++value)
         m_fields[size_t(BoardShape::valueIndex(k, value))]->setAccessibleName(
-            spokenFieldName(name, value));
+            spokenFieldName(k, name, value));
 }
 
 void TForm1::FormCreate()

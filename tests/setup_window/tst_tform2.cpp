@@ -188,6 +188,8 @@ void tst_TForm2::spokenNames()
         QCOMPARE(caption->buddy(), field);
         QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(field);
         QCOMPARE(spoken->text(QAccessible::Name), name);
+        QCOMPARE(spoken->text(QAccessible::Description),
+                 QStringLiteral("1 ile 20 arası; Yukarı ve Aşağı okları değiştirir"));
         const auto labels = spoken->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.first().first->object(), caption);
