@@ -47,6 +47,8 @@ dpkg -x "$deb" "$root"
 expected=(
     usr/share/applications/ledboard.desktop
     usr/share/doc/ledboard/README.md
+    usr/share/doc/ledboard/docs/main-window.png
+    usr/share/doc/ledboard/docs/simulator.png
     usr/share/icons/hicolor/scalable/apps/ledboard.svg
 )
 icon_sizes=(16 32 48 64 128 256)
@@ -64,6 +66,10 @@ for program in "${programs[@]}"; do
     [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not executable"
 done
 cmp "$readme" "$root/usr/share/doc/ledboard/README.md" || fail "the installed README differs"
+# Every picture and file the README links beside it is installed with it.
+while IFS= read -r target; do
+    [ -f "$root/usr/share/doc/ledboard/$target" ] || fail "the README links $target, not installed"
+done < <(grep -oE '\]\([^)#:]+\)' "$readme" | sed -E 's/^\]\((.*)\)$/\1/')
 desktop=$root/usr/share/applications/ledboard.desktop
 desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
