@@ -130,9 +130,8 @@ void TForm1::pressAndReleaseAlt()
 {
     // The menu bar's own keyboard mode, entered and left only through Alt: the first entry
     // highlighted with its menu closed, the arrows, Down and Return working from there, and the
-    // focus given back when it ends.
-    // A key event of Alt itself reads its modifier as the key changes it: made without, it reads
-    // as Alt held, as a real press does.
+    // focus given back when it ends. A key event of Alt itself reads its modifier as the key
+    // changes it: made without, it reads as Alt held, as a real press does.
     QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
     QCoreApplication::sendEvent(this, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);

@@ -181,8 +181,9 @@ void TForm2::showPortReach()
     Label3->setAccessibleName(reach);
     const QString lines = wrapToWidth(reach, Label3->font(), reachLine.width());
     Label3->setText(lines);
-    const int height = std::max<int>(reachLine.height(), Label3->fontMetrics().lineSpacing() *
-                                                             int(lines.count(u'\n') + 1));
+    const int lineCount = int(lines.count(u'\n')) + 1;
+    const int height =
+        std::max(reachLine.height(), Label3->fontMetrics().lineSpacing() * lineCount);
     Label3->resize(reachLine.width(), height);
     resize(width(), std::max(legacyClientSize(outerSize).height() + reachLine.height(),
                              reachLine.top() + height + bottomMargin));
