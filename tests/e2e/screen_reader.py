@@ -124,10 +124,14 @@ parts = {node.name: node for node in descendants(setup)}
 for name, value, arrows in (("COM NO", "1", ("COM NO artır", "COM NO azalt")),
                             ("GECİKME", "4", ("GECİKME artır", "GECİKME azalt"))):
     field = parts.get(name)
-    if field is None or field.getRole() != pyatspi.ROLE_TEXT:
-        check(False, "no field named %r among %r" % (name, sorted(parts)))
+    if field is None or field.getRole() != pyatspi.ROLE_SPIN_BUTTON:
+        check(False, "no spin field named %r among %r" % (name, sorted(parts)))
         continue
     check(text_of(field) == value, "%s reads %r" % (name, text_of(field)))
+    number = field.queryValue()
+    check((number.minimumValue, number.maximumValue, number.currentValue) == (1, 20, int(value)),
+          "%s holds %r from %r to %r" % (name, number.currentValue, number.minimumValue,
+                                         number.maximumValue))
     labels = [relation.getTarget(0).name for relation in field.getRelationSet()
               if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY]
     check(labels == [name], "%s is labelled by %r" % (name, labels))

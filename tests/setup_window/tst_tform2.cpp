@@ -6,6 +6,7 @@
 #include "tform1.h"
 #include "tform2.h"
 #include "tspinedit.h"
+#include "tspineditaccessible.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -122,6 +123,8 @@ void tst_TForm2::initTestCase()
     // The ports folder of a private home, never the user's own nor another run's.
     QVERIFY(m_home.isValid());
     TestFiles::usePrivateHome(m_home.path());
+    // As the program's start-up does.
+    QAccessible::installFactory(TSpinEditAccessible::create);
     // Windows names its ports itself and has no ports folder.
     if (!portsFolder().isEmpty())
         QVERIFY(portsFolder().startsWith(m_home.path()));
@@ -175,8 +178,9 @@ void tst_TForm2::layout()
 void tst_TForm2::spokenNames()
 {
     QTemporaryDir folder;
-    LinkSettings link;
+    LinkSettings link{3, 12};
     TForm2 form(link, folder.path());
+    QVERIFY(activate(form));
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("setup"));
@@ -190,6 +194,18 @@ void tst_TForm2::spokenNames()
         QCOMPARE(spoken->text(QAccessible::Name), name);
         QCOMPARE(spoken->text(QAccessible::Description),
                  QStringLiteral("1 ile 20 arası; Yukarı ve Aşağı okları değiştirir"));
+        // A spin box with its range and value, read as its text.
+        QCOMPARE(spoken->role(), QAccessible::SpinBox);
+        QVERIFY(spoken->state().editable);
+        QAccessibleValueInterface *value = spoken->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->minimumValue().toInt(), 1);
+        QCOMPARE(value->maximumValue().toInt(), 20);
+        QCOMPARE(value->currentValue().toInt(), n == 1 ? 3 : 12);
+        QAccessibleTextInterface *text = spoken->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), field->text());
+        QCOMPARE(spoken->text(QAccessible::Value), field->text());
         const auto labels = spoken->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.first().first->object(), caption);
