@@ -96,6 +96,7 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
     setAutoFillBackground(true);
     move(windowPosition);
     resize(legacyClientSize(outerSize) + QSize(0, reachLine.height()));
+    m_fittingHeight = height();
 
     Label1 = makeCaption(this, QStringLiteral("Label1"), QStringLiteral("COM NO"), {24, 24});
     // With the dotted capital I (U+0130).
@@ -185,8 +186,12 @@ void TForm2::showPortReach()
     const int height =
         std::max(reachLine.height(), Label3->fontMetrics().lineSpacing() * lineCount);
     Label3->resize(reachLine.width(), height);
-    resize(width(), std::max(legacyClientSize(outerSize).height() + reachLine.height(),
-                             reachLine.top() + height + bottomMargin));
+    const int fitting = std::max(legacyClientSize(outerSize).height() + reachLine.height(),
+                                 reachLine.top() + height + bottomMargin);
+    // A window the user has made taller stays so, as long as the line fits.
+    if (this->height() == m_fittingHeight || this->height() < fitting)
+        resize(width(), fitting);
+    m_fittingHeight = fitting;
 }
 
 void TForm2::showEvent(QShowEvent *event)

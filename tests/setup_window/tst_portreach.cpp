@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -139,6 +140,9 @@ void tst_PortReach::portReach()
     QCOMPARE(field->text(), QStringLiteral("4"));
     QVERIFY(field->toolTip().startsWith(QLatin1String("com4: ")));
     QCOMPARE(line->toolTip(), field->toolTip());
+    QCOMPARE(QString(line->text()).remove(u'\n'), field->toolTip());
+    // The window is as tall as the line now needs, no taller.
+    QCOMPARE(program.form2.height(), std::max(160, line->geometry().bottom() + 1 + 8));
     QVERIFY(matches(status->toolTip()));
 }
 

@@ -105,6 +105,7 @@ private slots:
     void refilledOnActivation_data();
     void refilledOnActivation();
     void titleBarCloseHides();
+    void tallerWindowStaysTaller();
     void focusShownWhenShownAgain_data();
     void focusShownWhenShownAgain();
     void mainWindowActiveAfterHiding_data();
@@ -457,6 +458,21 @@ void tst_TForm2::titleBarCloseHides()
     QCOMPARE(spin(form, "SpinEdit2")->text(), QStringLiteral("15"));
     QVERIFY(activate(form));
     QCOMPARE(spin(form, "SpinEdit2")->text(), QStringLiteral("4"));
+}
+
+void tst_TForm2::tallerWindowStaysTaller()
+{
+    QTemporaryDir folder;
+    LinkSettings link{3, 4};
+    TForm2 form(link, folder.path());
+    QVERIFY(activate(form));
+    const int fitting = form.height();
+    form.resize(form.width(), fitting + 100);
+    TSpinEdit *field = spin(form, "SpinEdit1");
+    QTest::mouseClick(field->upButton(), Qt::LeftButton);
+    QCOMPARE(field->text(), QStringLiteral("4"));
+    QCOMPARE(form.height(), fitting + 100);
+    QVERIFY(form.rect().contains(label(form, "Label3")->geometry()));
 }
 
 void tst_TForm2::focusShownWhenShownAgain_data()
