@@ -5,12 +5,19 @@
 #include "serialline.h"
 #include "tform1.h"
 #include "tform2.h"
+#include "tmaskeditaccessible.h"
+#include "tspineditaccessible.h"
 
+#include <QAccessible>
 #include <QDir>
 
 int main(int argc, char *argv[])
 {
     LedApplication application(argc, argv);
+    // Screen readers meet the value fields as the editable texts of seven positions they are, and
+    // the setup window's fields as spin boxes with their range.
+    QAccessible::installFactory(TMaskEditAccessible::create);
+    QAccessible::installFactory(TSpinEditAccessible::create);
     // Names the configuration folder, ~/.config/ledboard, where the ports folder lives.
     QCoreApplication::setApplicationName(QStringLiteral("ledboard"));
     // Both windows' files live in the folder the program was started in, whatever folder a file

@@ -36,7 +36,7 @@ QString FailureReport::applicationTitle(const QString &programPath)
     name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
     if (name.isEmpty())
         return name;
-    return name.left(1).toUpper() + name.mid(1).toLower();
+    return name.left(1) + name.mid(1).toLower();
 }
 
 void FailureReport::show(const QString &message)

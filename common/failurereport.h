@@ -16,7 +16,7 @@ public:
     // after ".".
     static QString textFor(const QString &message);
     // The program file's name without its folder and without everything from its first ".",
-    // the first letter in upper case and every letter after it in lower case.
+    // the first letter as it is and every letter after it in lower case.
     static QString applicationTitle(const QString &programPath);
 
     static void show(const QString &message);

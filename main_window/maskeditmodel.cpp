@@ -213,3 +213,9 @@ void MaskEditModel::paste(QByteArrayView text)
     m_restoreText = m_content;
     m_changed = false;
 }
+
+int accessibleCaret(const MaskEditModel &model)
+{
+    const int length = model.selectionLength();
+    return model.selectionStart() + (length > 1 ? length : 0);
+}

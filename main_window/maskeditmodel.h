@@ -80,3 +80,8 @@ private:
     int m_reach = positions;
     int m_pressBoundary = positions;
 };
+
+// Where assistive technology puts the caret in a value field: before the one position the
+// caret stands on, after the last one when it rests there, and at the end of a run of several
+// selected positions, where it moves on.
+int accessibleCaret(const MaskEditModel &model);

@@ -3,6 +3,7 @@
 #include "boardshape.h"
 #include "legacyfont.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +21,8 @@ SendProgressDialog::SendProgressDialog(QWidget *parent) : QDialog(parent)
     m_bar->setObjectName(QStringLiteral("ProgressBar"));
     m_bar->setRange(0, BoardShape::rows);
     m_bar->setTextVisible(false);
+    // A screen reader names the bar and hears each row sent as a change of its value.
+    m_bar->setAccessibleName(QStringLiteral("YOLLANAN SATIR"));
     m_cancel = new QPushButton(QStringLiteral("IPTAL"), this);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_cancel->setAutoDefault(false);
@@ -37,5 +40,10 @@ SendProgressDialog::SendProgressDialog(QWidget *parent) : QDialog(parent)
 void SendProgressDialog::setRowsSent(int rows)
 {
     m_label->setText(QStringLiteral("SATIR %1 / %2").arg(rows).arg(BoardShape::rows));
+    if (m_bar->value() == rows)
+        return;
     m_bar->setValue(rows);
+    // Qt's bar tells no one of its new value; a screen reader should hear each row sent.
+    QAccessibleValueChangeEvent changed(m_bar, rows);
+    QAccessible::updateAccessibility(&changed);
 }

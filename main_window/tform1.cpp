@@ -6,13 +6,16 @@
 #include "inputlock.h"
 #include "legacyfont.h"
 #include "namesfile.h"
+#include "plainlabel.h"
 #include "sendprogressdialog.h"
 #include "settingsfile.h"
 #include "tmaskedit.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,9 +32,10 @@ constexpr int firstFieldLeft = 112;
 constexpr int fieldPitch = 80;
 constexpr QSize fieldSize{65, 23};
 
-// What a screen reader says for a value field: its row's name and which of the row's values it
-// is, left or right of two.
-QString spokenFieldName(const QString &rowName, int value)
+// What a screen reader says for a value field: its row's number, which tells rows apart whose
+// names repeat or are empty, its row's name and which of the row's values it is, left or right
+// of two.
+QString spokenFieldName(int row, const QString &rowName, int value)
 {
     QString which = QStringLiteral("%1. değer").arg(value + 1);
     if (BoardShape::valuesPerRow == 1)
@@ -39,18 +43,8 @@ QString spokenFieldName(const QString &rowName, int value)
     else if (BoardShape::valuesPerRow == 2)
         which = value == 0 ? QStringLiteral("sol değer") : QStringLiteral("sağ değer");
     const QString name = rowName.simplified();
-    return name.isEmpty() ? which : name + QLatin1Char(' ') + which;
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    // Row names come from a file people edit; they are shown as they are, never as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->move(at);
-    label->adjustSize();
-    return label;
+    return QStringLiteral("Satır %1: ").arg(row + 1) +
+           (name.isEmpty() ? which : name + QLatin1Char(' ') + which);
 }
 
 } // namespace
@@ -74,8 +68,8 @@ TForm1::TForm1(LinkSettings &settings, const QString &workFolder, BoardSender::L
     client->setAutoFillBackground(true);
     setCentralWidget(client);
     buildRows(client);
-    Label1 = makeLabel(client, QStringLiteral("Label1"), QStringLiteral("1"), {8, 352});
-    Label2 = makeLabel(client, QStringLiteral("Label2"), QStringLiteral("2"), {104, 352});
+    Label1 = makePlainLabel(client, QStringLiteral("Label1"), QStringLiteral("1"), {8, 352});
+    Label2 = makePlainLabel(client, QStringLiteral("Label2"), QStringLiteral("2"), {104, 352});
 
     m_progress = new SendProgressDialog(this);
     m_inputLock = new InputLock(this);
@@ -130,16 +124,27 @@ void TForm1::buildMenu()
     // F10 reaches the menu bar as on other desktops; it names no command.
     auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     menuKey->setObjectName(QStringLiteral("menuKey"));
-    connect(menuKey, &QShortcut::activated, this,
-            [this] { menuBar()->setActiveAction(dosay1->menuAction()); });
+    connect(menuKey, &QShortcut::activated, this, &TForm1::pressAndReleaseAlt);
+}
+
+void TForm1::pressAndReleaseAlt()
+{
+    // The menu bar's own keyboard mode, entered and left only through Alt: the first entry
+    // highlighted with its menu closed, the arrows, Down and Return working from there, and the
+    // focus given back when it ends. A key event of Alt itself reads its modifier as the key
+    // changes it: made without, it reads as Alt held, as a real press does.
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &release);
 }
 
 void TForm1::buildRows(QWidget *client)
 {
     const QFont rowFont = legacyFont(QStringLiteral("MS Sans Serif"), 13, true);
     for (int k = 0; k < BoardShape::rows; ++k) {
-        QLabel *label = makeLabel(client, QStringLiteral("Label%1").arg(4 + k),
-                                  QStringLiteral("Label4"), {8, 32 + rowPitch * k});
+        QLabel *label = makePlainLabel(client, QStringLiteral("Label%1").arg(4 + k),
+                                       QStringLiteral("Label4"), {8, 32 + rowPitch * k});
         label->setFont(rowFont);
         label->setForegroundRole(QPalette::WindowText);
         label->adjustSize();
@@ -166,7 +171,7 @@ void TForm1::setRowName(int k, const QString &name)
     // The labels are not the fields' buddies: a row name with "&" would become an accelerator.
     for (int value = 0; value < BoardShape::valuesPerRow; ++value)
         m_fields[size_t(BoardShape::valueIndex(k, value))]->setAccessibleName(
-            spokenFieldName(name, value));
+            spokenFieldName(k, name, value));
 }
 
 void TForm1::FormCreate()

@@ -81,6 +81,8 @@ protected:
 
 private:
     void buildMenu();
+    // What F10 does.
+    void pressAndReleaseAlt();
     void buildRows(QWidget *client);
     // The caption of row k's label, which also names the row's two fields for screen readers.
     void setRowName(int k, const QString &name);

@@ -3,7 +3,6 @@
 #include "fieldcolours.h"
 #include "legacyfont.h"
 #include "refusalbeep.h"
-#include "tmaskeditaccessible.h"
 #include "windows1254.h"
 
 #include <QAccessible>
@@ -75,11 +74,6 @@ TMaskEdit::TMaskEdit(QWidget *parent) : QWidget(parent)
     applyColours();
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    static const bool accessible = [] {
-        QAccessible::installFactory(TMaskEditAccessible::create);
-        return true;
-    }();
-    Q_UNUSED(accessible);
 }
 
 void TMaskEdit::applyColours()

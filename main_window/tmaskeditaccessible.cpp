@@ -8,12 +8,6 @@
 
 #include <algorithm>
 
-int accessibleCaret(const MaskEditModel &model)
-{
-    const int length = model.selectionLength();
-    return model.selectionStart() + (length > 1 ? length : 0);
-}
-
 TMaskEditAccessible::TMaskEditAccessible(TMaskEdit *field)
     : QAccessibleWidget(field, QAccessible::EditableText)
 {

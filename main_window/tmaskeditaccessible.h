@@ -2,15 +2,9 @@
 
 #include <QAccessibleWidget>
 
-class MaskEditModel;
 class QObject;
 class QString;
 class TMaskEdit;
-
-// Where assistive technology puts the caret in a value field: before the one position the
-// caret stands on, after the last one when it rests there, and at the end of a run of several
-// selected positions, where it moves on.
-int accessibleCaret(const MaskEditModel &model);
 
 // A value field as screen readers meet it: an editable text of seven characters, a blank in each
 // empty position, with the field's caret and selection.
@@ -19,7 +13,7 @@ class TMaskEditAccessible : public QAccessibleWidget, public QAccessibleTextInte
 public:
     explicit TMaskEditAccessible(TMaskEdit *field);
 
-    // Creates the interface for every TMaskEdit; installed once, by the first field.
+    // Creates the interface for every TMaskEdit; installed once, at start-up.
     static QAccessibleInterface *create(const QString &className, QObject *object);
 
     void *interface_cast(QAccessible::InterfaceType type) override;

@@ -14,6 +14,10 @@ if(TARGET ledboard-sim)
 endif()
 install(TARGETS ${LEDBOARD_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pictures the README shows, where its links find them.
+set(LEDBOARD_README_PICTURES ${PROJECT_SOURCE_DIR}/docs/main-window.png
+    ${PROJECT_SOURCE_DIR}/docs/simulator.png)
+install(FILES ${LEDBOARD_README_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 if(UNIX AND NOT APPLE)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/ledboard.desktop

@@ -3,6 +3,8 @@
 # in the program's own folder, so no qt.conf is needed.
 install(TARGETS ledboard ledboard-send RUNTIME DESTINATION .)
 install(FILES README.md DESTINATION . RENAME README.txt)
+# The pictures the README shows, where its links find them.
+install(FILES docs/main-window.png docs/simulator.png DESTINATION docs)
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
     DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)

@@ -3,6 +3,7 @@
 #include "adapterports.h"
 #include "failurereport.h"
 #include "legacyfont.h"
+#include "plainlabel.h"
 #include "settingsfile.h"
 #include "tspinedit.h"
 
@@ -14,14 +15,17 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace
 {
 
 constexpr QPoint windowPosition{344, 146};
 constexpr QSize outerSize{222, 171};
-// The line below the buttons that tells what the port number reaches; the window is that much
-// taller.
+// The line below the buttons that tells what the port number reaches: as wide as the window
+// leaves room for, and as many lines high as its text needs, the window taller by as much.
 constexpr QRect reachLine{24, 136, 182, 16};
+constexpr int bottomMargin = 8;
 
 // Neither button is pressed from another control: no default button, no accelerator. The one
 // that has the focus is pressed by the space bar, and by Enter too.
@@ -49,16 +53,14 @@ protected:
     }
 };
 
-QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at)
+constexpr QColor navy{0x00, 0x00, 0x80};
+
+// The captions of the two fields: large, bold and navy on the yellow ground.
+QLabel *makeCaption(QWidget *parent, const QString &name, const QString &caption, QPoint at)
 {
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = makePlainLabel(parent, name, caption, at);
     label->setFont(legacyFont(QStringLiteral("MS Sans Serif"), 19, true));
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80)); // navy
-    label->setPalette(colours);
-    label->move(at);
+    setTextColour(label, navy);
     label->adjustSize();
     return label;
 }
@@ -94,10 +96,11 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
     setAutoFillBackground(true);
     move(windowPosition);
     resize(legacyClientSize(outerSize) + QSize(0, reachLine.height()));
+    m_fittingHeight = height();
 
-    Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("COM NO"), {24, 24});
+    Label1 = makeCaption(this, QStringLiteral("Label1"), QStringLiteral("COM NO"), {24, 24});
     // With the dotted capital I (U+0130).
-    Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("GECİKME"), {24, 64});
+    Label2 = makeCaption(this, QStringLiteral("Label2"), QStringLiteral("GECİKME"), {24, 64});
 
     // Created in the keyboard focus order.
     SpinEdit1 = makeSpinEdit(this, QStringLiteral("SpinEdit1"), {128, 16, 65, 30});
@@ -124,10 +127,10 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
     connect(Button2, &QPushButton::clicked, this,
             [this] { FailureReport::run([this] { Button2Click(); }); });
 
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setTextFormat(Qt::PlainText);
+    Label3 = makePlainLabel(this, QStringLiteral("Label3"), QString(), reachLine.topLeft());
     Label3->setGeometry(reachLine);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextColour(Label3, navy);
     connect(SpinEdit1, &QLineEdit::textChanged, this, [this] { showPortReach(); });
 }
 
@@ -175,12 +178,28 @@ void TForm2::showPortReach()
     const QString reach = portReach(SpinEdit1->value());
     SpinEdit1->setToolTip(reach);
     Label3->setToolTip(reach);
-    Label3->setText(Label3->fontMetrics().elidedText(reach, Qt::ElideRight, Label3->width()));
+    // The whole text, the device's name above all: a screen reader gets it in one piece.
+    Label3->setAccessibleName(reach);
+    const QString lines = wrapToWidth(reach, Label3->font(), reachLine.width());
+    Label3->setText(lines);
+    const int lineCount = int(lines.count(u'\n')) + 1;
+    const int height =
+        std::max(reachLine.height(), Label3->fontMetrics().lineSpacing() * lineCount);
+    Label3->resize(reachLine.width(), height);
+    const int fitting = std::max(legacyClientSize(outerSize).height() + reachLine.height(),
+                                 reachLine.top() + height + bottomMargin);
+    // A window the user has made taller stays so, as long as the line fits.
+    if (this->height() == m_fittingHeight || this->height() < fitting)
+        resize(width(), fitting);
+    m_fittingHeight = fitting;
 }
 
 void TForm2::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The focus comes back to the control that had it, KABUL perhaps, which draws its focus only
+    // after a focus change by the keyboard: the user who comes back must see where a key goes.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     // After the window is up, so that a failure's message box comes in front of it.
     QMetaObject::invokeMethod(
         this, [this] { FailureReport::run([this] { FormShow(); }); }, Qt::QueuedConnection);

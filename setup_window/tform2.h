@@ -54,4 +54,6 @@ private:
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
     QLabel *Label3 = nullptr;
+    // The height that the line below the buttons last asked for.
+    int m_fittingHeight = 0;
 };

@@ -74,6 +74,10 @@ QToolButton *TSpinEdit::makeArrow(const QString &name, Qt::ArrowType arrow, int 
 void TSpinEdit::setSpokenName(const QString &name)
 {
     setAccessibleName(name);
+    // A line edit tells nothing of a range or of the arrow keys; the description says both.
+    setAccessibleDescription(QStringLiteral("%1 ile %2 arası; Yukarı ve Aşağı okları değiştirir")
+                                 .arg(minValue)
+                                 .arg(maxValue));
     m_up->setAccessibleName(name + QStringLiteral(" artır"));
     m_down->setAccessibleName(name + QStringLiteral(" azalt"));
 }

@@ -33,7 +33,7 @@ public:
     void setEntryLimit(int limit) { m_entryLimit = limit; }
     int entryLimit() const { return m_entryLimit; }
 
-    // Names the field and its two arrow buttons for screen readers.
+    // Names the field and its two arrow buttons for screen readers, and tells its range.
     void setSpokenName(const QString &name);
 
     QToolButton *upButton() const { return m_up; }

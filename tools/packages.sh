@@ -27,12 +27,13 @@ for wanted in "$@"; do
             strace
         )
         ;;
-    # The MinGW compiler, Wine, the host Qt tools the kit's build uses, NSIS and zip.
+    # The MinGW compiler, Wine, the host Qt tools the kit's build uses, NSIS and zip, and the
+    # reader of the programs' resources that checks their manifests.
     --for-windows)
         packages+=(
             g++-mingw-w64-x86-64-posix mingw-w64-tools
             wine wine64 ninja-build dpkg-dev qt6-base-dev-tools
-            nsis zip unzip xvfb
+            nsis zip unzip xvfb icoutils
         )
         ;;
     *)

@@ -122,7 +122,7 @@ void tst_LedApplication::ownTextsStayAsWritten()
     QCOMPARE(texts, (QStringList{"led", "setup", "DOSYA", "AC", "SAKLA", "CIKIS", "YOLLA", "SETUP",
                                  "KABUL", "RED"}));
     QCOMPARE(FailureReport::applicationTitle(QStringLiteral("/usr/bin/ledboard")),
-             QStringLiteral("Ledboard"));
+             QStringLiteral("ledboard"));
 }
 
 void tst_LedApplication::menuBarShowsTheKeyboardsPlace_data()

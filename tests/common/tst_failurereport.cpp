@@ -50,13 +50,17 @@ void tst_FailureReport::title_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
     QTest::newRow("plain") << "/usr/bin/ledboard"
-                           << "Ledboard";
+                           << "ledboard";
+    QTest::newRow("Windows program") << "C:/Program Files/ledboard/ledboard.exe"
+                                     << "ledboard";
     QTest::newRow("extension") << "C:/Program Files/LED/LEDBOARD.EXE"
                                << "Ledboard";
     QTest::newRow("first dot") << "/opt/tarv.v2.exe"
-                               << "Tarv";
+                               << "tarv";
     QTest::newRow("mixed case") << "ProJect1.exe"
                                 << "Project1";
+    QTest::newRow("lower case first") << "pROJECT1.exe"
+                                      << "project1";
 }
 
 void tst_FailureReport::title()
@@ -81,7 +85,7 @@ void tst_FailureReport::failureInCommandIsShownAndProgramGoesOn()
     command.trigger();
     QCOMPARE(runs, 2);
     QCOMPARE(reports.texts, (QStringList{"Invalid numeric input.", "Invalid numeric input."}));
-    QCOMPARE(reports.captions.first(), QStringLiteral("Tst_failurereport"));
+    QCOMPARE(reports.captions.first(), QStringLiteral("tst_failurereport"));
 }
 
 QTEST_MAIN(tst_FailureReport)

@@ -10,7 +10,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 # rows left without a name.
 printf 'ALTIN\r\nG\xdcM\xdc\xde\r\n  EURO  \r\n' >"$work/isimler.txt"
 
+# A send of some two seconds, long enough to show its progress.
+printf '1\r\n4\r\n' >"$work/tarvsetup.txt"
+
 start_display
+start_board com1
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/atspi.log" 2>&1 &
 started+=($!)
 # Qt speaks to the accessibility bus when asked to, without a screen reader running.
@@ -20,4 +24,5 @@ focus "$main_window"
 
 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/screen_reader.py" \
     ALTIN GÜMÜŞ "  EURO  " "" "" "" "" "" "" "" || fail "the screen reader check failed"
+wait_for_board
 ledboard_running

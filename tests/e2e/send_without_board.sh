@@ -14,10 +14,10 @@ start_ledboard
 type_values 1
 choose YOLLA
 # The failure report's caption is the application title.
-report=$(wait_for_window Ledboard)
+report=$(wait_for_window ledboard)
 focus "$report"
 press Return
-wait_until 5 no_window Ledboard || fail "the message box stayed open"
+wait_until 5 no_window ledboard || fail "the message box stayed open"
 ledboard_running
 
 rm "$ports/com1"

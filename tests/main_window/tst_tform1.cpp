@@ -16,6 +16,8 @@ private slots:
     void statusLabels();
     void menu();
     void f10ReachesTheMenuBar();
+    void keyboardRunsEveryCommand_data();
+    void keyboardRunsEveryCommand();
     void layout();
     void focusOrder();
     void setupShownOnce();
@@ -324,14 +326,133 @@ void tst_TForm1::f10ReachesTheMenuBar()
     QCOMPARE(QApplication::focusWidget(), form.MaskEdit(1));
     QTest::keyClick(form.MaskEdit(1), Qt::Key_F10);
     auto *file = form.findChild<QMenu *>("dosay1");
+    // As after Alt: the first entry highlighted, its menu closed, the bar taking the keys.
     QTRY_COMPARE(form.menuBar()->activeAction(), file->menuAction());
-    // From there the arrow keys go on as after Alt.
-    QTRY_VERIFY(file->isVisible());
-    QTest::keyClick(file, Qt::Key_Right);
+    QVERIFY(!file->isVisible());
+    QVERIFY(form.menuBar()->hasFocus());
+    QTest::keyClick(form.menuBar(), Qt::Key_Right);
     QTRY_COMPARE(form.menuBar()->activeAction(), form.findChild<QAction *>("YOLLA1"));
     QTest::keyClick(form.menuBar(), Qt::Key_Escape);
     QTRY_VERIFY(!form.menuBar()->activeAction());
+    QCOMPARE(QApplication::focusWidget(), form.MaskEdit(1));
     QVERIFY(form.MaskEdit(1)->model().content() == QByteArray("_______"));
+}
+
+namespace
+{
+
+// A file dialog that only counts how often it is shown, and is always cancelled.
+class CountingDialog : public BoardFileDialog
+{
+public:
+    explicit CountingDialog(int &shown) : m_shown(shown) {}
+    bool execute() override
+    {
+        ++m_shown;
+        return false;
+    }
+    QString fileName() const override { return {}; }
+
+private:
+    int &m_shown;
+};
+
+// Where a key goes: the open menu, or the widget with the focus.
+QWidget *keyTarget()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup;
+    return QApplication::focusWidget();
+}
+
+} // namespace
+
+void tst_TForm1::keyboardRunsEveryCommand_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("command");
+    for (const int menuKey : {int(Qt::Key_F10), int(Qt::Key_Alt)}) {
+        const QString by = menuKey == Qt::Key_F10 ? QStringLiteral("F10") : QStringLiteral("Alt");
+        const auto row = [&by](const char *path) -> QTestData & {
+            return QTest::newRow(qPrintable(by + QLatin1Char(' ') + QLatin1String(path)));
+        };
+        row("Down Return") << QList<int>{menuKey, Qt::Key_Down, Qt::Key_Return} << "AC";
+        row("Return Return") << QList<int>{menuKey, Qt::Key_Return, Qt::Key_Return} << "AC";
+        row("Down Down Return") << QList<int>{menuKey, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}
+                                << "SAKLA";
+        row("Down Up Return") << QList<int>{menuKey, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}
+                              << "CIKIS";
+        row("Right Return") << QList<int>{menuKey, Qt::Key_Right, Qt::Key_Return} << "YOLLA";
+        row("Right Right Return") << QList<int>{menuKey, Qt::Key_Right, Qt::Key_Right,
+                                                Qt::Key_Return}
+                                  << "SETUP";
+        row("Left Return") << QList<int>{menuKey, Qt::Key_Left, Qt::Key_Return} << "SETUP";
+        // Esc closes the menu and then leaves the bar, which is then as it was before.
+        row("Down Esc Esc, again Right Right Return")
+            << QList<int>{menuKey, Qt::Key_Down,  Qt::Key_Escape, Qt::Key_Escape,
+                          menuKey, Qt::Key_Right, Qt::Key_Right,  Qt::Key_Return}
+            << "SETUP";
+        row("Esc, again Right Return")
+            << QList<int>{menuKey, Qt::Key_Escape, menuKey, Qt::Key_Right, Qt::Key_Return}
+            << "YOLLA";
+    }
+}
+
+void tst_TForm1::keyboardRunsEveryCommand()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, command);
+
+    QTemporaryDir folder;
+    // Port number 0 names no port: a send fails at once, wherever the test runs.
+    TestFiles::write(folder.filePath("tarvsetup.txt"), "0\r\n1\r\n");
+    ReportCapture capture;
+    LinkSettings link;
+    TForm1 form(link, folder.path(), makeSerialLine);
+    int saves = 0;
+    int opens = 0;
+    form.setBoardFileDialogs(std::make_unique<CountingDialog>(saves),
+                             std::make_unique<CountingDialog>(opens));
+    QWidget setup(nullptr, Qt::Window);
+    form.setSetupWindow(&setup);
+    QSignalSpy closed(&form, &TForm1::closed);
+    bool sent = false;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    for (const int key : keys) {
+        QWidget *target = keyTarget();
+        QVERIFY(target);
+        if (key == Qt::Key_Alt)
+            QTest::keyClick(target, Qt::Key_Alt, Qt::AltModifier);
+        else
+            QTest::keyClick(target, Qt::Key(key));
+        // A send starts at once and may end as soon as the port fails to open.
+        sent = sent || form.sending() || !capture.texts.isEmpty();
+        QCoreApplication::processEvents();
+    }
+
+    const QStringList ran = [&] {
+        QStringList commands;
+        if (opens)
+            commands.append(QStringLiteral("AC"));
+        if (saves)
+            commands.append(QStringLiteral("SAKLA"));
+        if (!closed.isEmpty())
+            commands.append(QStringLiteral("CIKIS"));
+        if (sent)
+            commands.append(QStringLiteral("YOLLA"));
+        if (setup.isVisible())
+            commands.append(QStringLiteral("SETUP"));
+        return commands;
+    }();
+    QCOMPARE(ran, QStringList{command});
+    QCOMPARE(opens + saves, int(command == "AC" || command == "SAKLA"));
+    if (command != "SETUP" && command != "CIKIS")
+        QTRY_VERIFY(!form.menuBar()->activeAction());
+    if (form.sending())
+        form.cancelSend();
+    QTRY_VERIFY(!form.sending());
 }
 
 void tst_TForm1::layout()

@@ -4,6 +4,7 @@
 #include "testfiles.h"
 #include "tform1.h"
 #include "tmaskedit.h"
+#include "tmaskeditaccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -54,12 +55,19 @@ class tst_TMaskEditAccessible : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void everyFieldNamedAndRead();
     void caretAndSelection_data();
     void caretAndSelection();
     void assistiveTechnologyMovesTheCaret();
     void characterPlaces();
 };
+
+void tst_TMaskEditAccessible::initTestCase()
+{
+    // As the program's start-up does.
+    QAccessible::installFactory(TMaskEditAccessible::create);
+}
 
 void tst_TMaskEditAccessible::everyFieldNamedAndRead()
 {
@@ -84,7 +92,8 @@ void tst_TMaskEditAccessible::everyFieldNamedAndRead()
         QVERIFY(face->state().focusable);
         const QString row = rows.at((i - 1) / 2);
         const QString side = i % 2 ? QStringLiteral("sol değer") : QStringLiteral("sağ değer");
-        QCOMPARE(face->text(QAccessible::Name), row.isEmpty() ? side : row + ' ' + side);
+        const QString number = QStringLiteral("Satır %1: ").arg((i + 1) / 2);
+        QCOMPARE(face->text(QAccessible::Name), number + (row.isEmpty() ? side : row + ' ' + side));
         const QString value = QString::fromLatin1(field->valueText());
         QCOMPARE(face->text(QAccessible::Value), value);
         QAccessibleTextInterface *text = face->textInterface();

@@ -47,6 +47,8 @@ dpkg -x "$deb" "$root"
 expected=(
     usr/share/applications/ledboard.desktop
     usr/share/doc/ledboard/README.md
+    usr/share/doc/ledboard/docs/main-window.png
+    usr/share/doc/ledboard/docs/simulator.png
     usr/share/icons/hicolor/scalable/apps/ledboard.svg
 )
 icon_sizes=(16 32 48 64 128 256)
@@ -72,6 +74,10 @@ printf '   1234\r\n0000005\r\n' >"$scratch/board.led"
 first=$(cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY "$send" --frames board.led | head -n 1)
 [ "$first" = "0d 0b 30 30 2f 2f 2f 31 32 33 34 30 30 30 30 30 30 35 0a" ] ||
     fail "the packaged ledboard-send printed '$first' as the first frame"
+# Every picture and file the README links beside it is installed with it.
+while IFS= read -r target; do
+    [ -f "$root/usr/share/doc/ledboard/$target" ] || fail "the README links $target, not installed"
+done < <(grep -oE '\]\([^)#:]+\)' "$readme" | sed -E 's/^\]\((.*)\)$/\1/')
 desktop=$root/usr/share/applications/ledboard.desktop
 desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 icon=$(sed -n 's/^Icon=//p' "$desktop")

@@ -7,6 +7,8 @@
 #include "tform2.h"
 #include "tspinedit.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -98,17 +101,29 @@ void tst_PortReach::portReach()
     QLabel *line = label(program.form2, "Label3");
     QVERIFY2(matches(field->toolTip()), qPrintable(field->toolTip()));
     QCOMPARE(line->toolTip(), field->toolTip());
-    // The line shows as much as fits in the window.
-    const QString shown = line->text();
-    QVERIFY(shown == field->toolTip() ||
-            (shown.endsWith(QChar(0x2026)) && field->toolTip().startsWith(shown.chopped(1))));
-    QVERIFY(line->fontMetrics().horizontalAdvance(shown) <= line->width());
+    // The line shows the whole text, on as many lines as it needs within the window's width;
+    // the window grows to hold them, and a screen reader hears the text in one piece.
+    QCOMPARE(QString(line->text()).remove(u'\n'), field->toolTip());
+    const QStringList lines = line->text().split(u'\n');
+    for (const QString &shown : lines)
+        QVERIFY2(line->fontMetrics().horizontalAdvance(shown.trimmed()) <= line->width(),
+                 qPrintable(shown));
+    QVERIFY(line->height() >= line->fontMetrics().lineSpacing() * lines.size());
+    QCOMPARE(line->geometry().topLeft(), QPoint(24, 136));
+    QCOMPARE(line->width(), 182);
+    QVERIFY(program.form2.rect().contains(line->geometry()));
+    QCOMPARE(program.form2.width(), 214);
+    QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name),
+             field->toolTip());
 
     // As the number in the field changes, so does what it tells; the number in force stays.
     QTest::mouseClick(field->upButton(), Qt::LeftButton);
     QCOMPARE(field->text(), QStringLiteral("4"));
     QVERIFY(field->toolTip().startsWith(QLatin1String("com4: ")));
     QCOMPARE(line->toolTip(), field->toolTip());
+    QCOMPARE(QString(line->text()).remove(u'\n'), field->toolTip());
+    // The window is as tall as the line now needs, no taller.
+    QCOMPARE(program.form2.height(), std::max(160, line->geometry().bottom() + 1 + 8));
     QVERIFY(matches(status->toolTip()));
 }
 

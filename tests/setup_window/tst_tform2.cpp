@@ -7,6 +7,7 @@
 #include "testfiles.h"
 #include "tform2.h"
 #include "tspinedit.h"
+#include "tspineditaccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -83,6 +84,9 @@ private slots:
     void refilledOnActivation_data();
     void refilledOnActivation();
     void titleBarCloseHides();
+    void tallerWindowStaysTaller();
+    void focusShownWhenShownAgain_data();
+    void focusShownWhenShownAgain();
     void mainWindowActiveAfterHiding_data();
     void mainWindowActiveAfterHiding();
     void writesIntoWorkFolder();
@@ -99,6 +103,8 @@ void tst_TForm2::initTestCase()
     // The ports folder of a private home, never the user's own nor another run's.
     QVERIFY(m_home.isValid());
     TestFiles::usePrivateHome(m_home.path());
+    // As the program's start-up does.
+    QAccessible::installFactory(TSpinEditAccessible::create);
     // Windows names its ports itself and has no ports folder.
     if (!portsFolder().isEmpty())
         QVERIFY(portsFolder().startsWith(m_home.path()));
@@ -152,8 +158,9 @@ void tst_TForm2::layout()
 void tst_TForm2::spokenNames()
 {
     QTemporaryDir folder;
-    LinkSettings link;
+    LinkSettings link{3, 12};
     TForm2 form(link, folder.path());
+    QVERIFY(activate(form));
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("setup"));
@@ -165,6 +172,20 @@ void tst_TForm2::spokenNames()
         QCOMPARE(caption->buddy(), field);
         QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(field);
         QCOMPARE(spoken->text(QAccessible::Name), name);
+        QCOMPARE(spoken->text(QAccessible::Description),
+                 QStringLiteral("1 ile 20 arası; Yukarı ve Aşağı okları değiştirir"));
+        // A spin box with its range and value, read as its text.
+        QCOMPARE(spoken->role(), QAccessible::SpinBox);
+        QVERIFY(spoken->state().editable);
+        QAccessibleValueInterface *value = spoken->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->minimumValue().toInt(), 1);
+        QCOMPARE(value->maximumValue().toInt(), 20);
+        QCOMPARE(value->currentValue().toInt(), n == 1 ? 3 : 12);
+        QAccessibleTextInterface *text = spoken->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), field->text());
+        QCOMPARE(spoken->text(QAccessible::Value), field->text());
         const auto labels = spoken->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.first().first->object(), caption);
@@ -416,6 +437,62 @@ void tst_TForm2::titleBarCloseHides()
     QCOMPARE(spin(form, "SpinEdit2")->text(), QStringLiteral("15"));
     QVERIFY(activate(form));
     QCOMPARE(spin(form, "SpinEdit2")->text(), QStringLiteral("4"));
+}
+
+void tst_TForm2::tallerWindowStaysTaller()
+{
+    QTemporaryDir folder;
+    LinkSettings link{3, 4};
+    TForm2 form(link, folder.path());
+    QVERIFY(activate(form));
+    const int fitting = form.height();
+    form.resize(form.width(), fitting + 100);
+    TSpinEdit *field = spin(form, "SpinEdit1");
+    QTest::mouseClick(field->upButton(), Qt::LeftButton);
+    QCOMPARE(field->text(), QStringLiteral("4"));
+    QCOMPARE(form.height(), fitting + 100);
+    QVERIFY(form.rect().contains(label(form, "Label3")->geometry()));
+}
+
+void tst_TForm2::focusShownWhenShownAgain_data()
+{
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("KABUL by Tab and space, SETUP by Alt") << true;
+    QTest::newRow("KABUL clicked, SETUP clicked") << false;
+}
+
+void tst_TForm2::focusShownWhenShownAgain()
+{
+    QFETCH(bool, keyboard);
+    QTemporaryDir folder;
+    Program program(folder.path());
+    QVERIFY(activate(program.form1));
+    program.setup();
+    QVERIFY(QTest::qWaitForWindowActive(&program.form2));
+    QPushButton *accept = button(program.form2, "Button1");
+    if (keyboard) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), accept);
+        QTest::keyClick(accept, Qt::Key_Space);
+    } else {
+        QTest::mouseClick(accept, Qt::LeftButton);
+    }
+    QVERIFY(!program.form2.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&program.form1));
+    if (keyboard) {
+        for (const Qt::Key key : {Qt::Key_Alt, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return})
+            QTest::keyClick(QApplication::focusWidget(), key,
+                            key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier);
+    } else {
+        program.setup();
+    }
+    QVERIFY(QTest::qWaitForWindowActive(&program.form2));
+    // The focus is where it was left, and the button is drawn as having it.
+    QCOMPARE(QApplication::focusWidget(), accept);
+    const QImage focused = accept->grab().toImage();
+    spin(program.form2, "SpinEdit2")->setFocus(Qt::OtherFocusReason);
+    QVERIFY(accept->grab().toImage() != focused);
 }
 
 void tst_TForm2::mainWindowActiveAfterHiding_data()
