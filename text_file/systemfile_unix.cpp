@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -289,9 +289,8 @@ bool copyAttributes(int handle, const QByteArray &like)
     }
     for (const QByteArray &attribute : *wanted) {
         const auto value = attributeValue(like, attribute);
-        if (!value ||
-            ::fsetxattr(handle, attribute.constData(), value->constData(), size_t(value->size()),
-                        0) != 0)
+        if (!value || ::fsetxattr(handle, attribute.constData(), value->constData(),
+                                  size_t(value->size()), 0) != 0)
             return false;
     }
     return true;

@@ -4,9 +4,9 @@
 #include "iofailure.h"
 #include "systemfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QDateTime>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -310,7 +310,13 @@ void TextFile::close()
         return;
     }
     if (const int failure = SystemFile::replace(m_temporaryPath, m_replaceTarget)) {
-        record(failure);
+        // Another program holds the file without letting it be replaced; where it lets it be
+        // written, as viewers, indexers and sync clients do, the file is written in place.
+        if (failure != FailureCode::AccessDenied && failure != FailureCode::SharingViolation) {
+            record(failure);
+        } else if (const int inPlaceFailure = writeTemporaryInPlace()) {
+            record(inPlaceFailure);
+        }
         discardReplacement();
         return;
     }
@@ -319,13 +325,44 @@ void TextFile::close()
     m_replaceTarget.clear();
 }
 
+int TextFile::writeTemporaryInPlace()
+{
+    int fd = -1;
+    if (const int failure = SystemFile::open(m_temporaryPath, Access::Read, fd))
+        return failure;
+    QByteArray content;
+    std::vector<char> piece(size_t(64) * 1024);
+    for (;;) {
+        int n = 0;
+        if (const int failure = SystemFile::read(fd, piece.data(), int(piece.size()), n)) {
+            SystemFile::close(fd);
+            return failure;
+        }
+        if (n == 0)
+            break;
+        content.append(piece.data(), n);
+    }
+    SystemFile::close(fd);
+    if (const int failure = SystemFile::open(m_replaceTarget, Access::Write, m_fd)) {
+        m_fd = -1;
+        return failure;
+    }
+    m_content = content;
+    const bool written = writeContentInPlace();
+    const int closeFailure = SystemFile::close(m_fd);
+    m_fd = -1;
+    if (!written)
+        return takeFailure();
+    return closeFailure;
+}
+
 bool TextFile::writeContentInPlace()
 {
     // Over the old bytes, then cut and synced: the file holds the old content or the new, or,
     // only until the cut, the new followed by old bytes after its last line.
     int written = 0;
-    int failure = SystemFile::writeFromStart(m_fd, m_content.constData(), int(m_content.size()),
-                                             written);
+    int failure =
+        SystemFile::writeFromStart(m_fd, m_content.constData(), int(m_content.size()), written);
     if (!failure)
         failure = SystemFile::cut(m_fd, m_content.size());
     if (!failure)
