@@ -9,8 +9,9 @@
 namespace
 {
 
-// Windows ends the process soon after WM_ENDSESSION has been answered, so the window is closed
-// while it is handled: the send stops and the port is let go first.
+// Windows ends the process once WM_ENDSESSION has been answered, so the window is closed while it
+// is handled: the send stops and the port is let go first. The program then ends itself, with
+// the status of a close, before the system would.
 class SessionEndFilter : public QAbstractNativeEventFilter
 {
 public:
@@ -29,8 +30,7 @@ public:
         if (msg->message == WM_ENDSESSION && msg->wParam && !m_ended) {
             m_ended = true;
             m_window.close();
-            *result = 0;
-            return true;
+            ExitProcess(0);
         }
         return false;
     }

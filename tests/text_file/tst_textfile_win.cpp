@@ -150,11 +150,16 @@ void tst_TextFileWindows::replacingHeldFile()
     const Holder other(board, GENERIC_READ, DWORD(sharing));
     QVERIFY(other.held());
 
+    // As "SAKLA" does, the failure is taken as soon as there is one.
     TextFile file;
     file.createReplacing(board);
-    file.writeLine("new");
-    file.close();
-    QCOMPARE(file.takeFailure(), code);
+    int failure = file.takeFailure();
+    if (failure == 0) {
+        file.writeLine("new");
+        file.close();
+        failure = file.takeFailure();
+    }
+    QCOMPARE(failure, code);
     QCOMPARE(TestFiles::read(board), content);
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"board.led"});
