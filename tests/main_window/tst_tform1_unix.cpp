@@ -229,6 +229,7 @@ void tst_TForm1Unix::firstStartKilledAtEachFileCall()
             ++kills;
         }
     }
+    qInfo("first start: %d kill points, none tore a file", kills);
     QVERIFY(kills > 0);
 }
 QTEST_MAIN(tst_TForm1Unix)
