@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include <csignal>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -321,20 +322,67 @@ void tst_BoardFilesUnix::saveKilledAtEachCall()
     QVERIFY(killPoints > 0);
 }
 
+namespace
+{
+
+// A POSIX access list as the system stores it: the file's owner, group and others with the
+// permissions of mode 0664, the user nobody with reading, and the mask.
+QByteArray accessList()
+{
+    const auto entry = [](quint16 tag, quint16 permissions, quint32 id) {
+        QByteArray bytes;
+        bytes.append(reinterpret_cast<const char *>(&tag), 2);
+        bytes.append(reinterpret_cast<const char *>(&permissions), 2);
+        bytes.append(reinterpret_cast<const char *>(&id), 4);
+        return bytes;
+    };
+    constexpr quint32 version = 2;
+    constexpr quint32 none = 0xFFFFFFFF;
+    return QByteArray(reinterpret_cast<const char *>(&version), 4) + entry(0x01, 6, none) +
+           entry(0x02, 4, nobody) + entry(0x04, 6, none) + entry(0x10, 6, none) +
+           entry(0x20, 4, none);
+}
+
+std::optional<QByteArray> attributeOf(const QString &path, const char *attribute)
+{
+    char value[256];
+    const ssize_t size =
+        ::getxattr(QFile::encodeName(path).constData(), attribute, value, sizeof value);
+    return size < 0 ? std::nullopt : std::optional(QByteArray(value, size));
+}
+
+} // namespace
+
 void tst_BoardFilesUnix::replacementKeepsWhatTheFileIs_data()
 {
     QTest::addColumn<bool>("byNobody");
     QTest::addColumn<bool>("sameFile");
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("folderDefaultList");
+    const QByteArray user = "user.origin";
+    const QByteArray list = "system.posix_acl_access";
     // Root can give the replacement the file's group: the file is replaced. Nobody, who is not in
     // the group, cannot: the file is written in place.
-    QTest::newRow("saved by root") << false << false;
-    QTest::newRow("saved by a user outside the group") << true << true;
+    QTest::newRow("saved by root") << false << false << user << QByteArray("scanner") << false;
+    QTest::newRow("saved by a user outside the group")
+        << true << true << user << QByteArray("scanner") << false;
+    QTest::newRow("an access list, saved by root")
+        << false << false << list << accessList() << false;
+    QTest::newRow("an access list, saved by a user outside the group")
+        << true << true << list << accessList() << false;
+    // A new file would take on the folder's default list, which the file has not.
+    QTest::newRow("no access list in a folder with a default one")
+        << false << false << list << QByteArray() << true;
 }
 
 void tst_BoardFilesUnix::replacementKeepsWhatTheFileIs()
 {
     QFETCH(bool, byNobody);
     QFETCH(bool, sameFile);
+    QFETCH(QByteArray, attribute);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, folderDefaultList);
     if (::geteuid() != 0)
         QSKIP("files of other groups need root");
     QTemporaryDir folder;
@@ -344,7 +392,13 @@ void tst_BoardFilesUnix::replacementKeepsWhatTheFileIs()
     const uid_t owner = byNobody ? nobody : 0;
     QVERIFY(setGroup(folder.path(), owner, owner, 0755));
     QVERIFY(setGroup(path, owner, sharedGroup, 0664));
-    const bool attributes = ::setxattr(name.constData(), "user.origin", "scanner", 7, 0) == 0;
+    if (!value.isEmpty() && ::setxattr(name.constData(), attribute.constData(), value.constData(),
+                                       size_t(value.size()), 0) != 0)
+        QSKIP("this file system keeps no such attribute");
+    if (folderDefaultList &&
+        ::setxattr(QFile::encodeName(folder.path()).constData(), "system.posix_acl_default",
+                   accessList().constData(), size_t(accessList().size()), 0) != 0)
+        QSKIP("this file system keeps no access lists");
     const struct stat before = statOf(path);
 
     const SaveRun run = runSave({"save", path, "4", "0"}, byNobody ? asNobody : QStringList());
@@ -355,11 +409,7 @@ void tst_BoardFilesUnix::replacementKeepsWhatTheFileIs()
     QCOMPARE(after.st_uid, owner);
     QCOMPARE(after.st_gid, sharedGroup);
     QCOMPARE(after.st_mode, before.st_mode);
-    if (attributes) {
-        char value[16] = {};
-        QCOMPARE(::getxattr(name.constData(), "user.origin", value, sizeof value), ssize_t(7));
-        QCOMPARE(QByteArray(value), QByteArray("scanner"));
-    }
+    QCOMPARE(attributeOf(path, attribute.constData()).value_or(QByteArray()), value);
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"board.led"});
 }
