@@ -28,14 +28,20 @@ for signal in TERM INT HUP; do
     lock=/var/lock/LCK..${name//\//_}
     [ -e "$lock" ] || fail "SIG$signal: no lock file $lock while sending"
 
-    signalled_at=$(date +%s%N)
-    kill -"$signal" "$ledboard_pid"
-    for ((tries = 0; tries < 2000; tries++)); do
-        gone "$ledboard_pid" && break
-        sleep 0.002
-    done
-    took=$((($(date +%s%N) - signalled_at) / 1000000))
-    gone "$ledboard_pid" || fail "SIG$signal: ledboard did not end"
+    # Sent and timed from one process that waits on the program's end itself (a pidfd), so
+    # that no polling adds to the time.
+    took=$(
+        python3 - "$ledboard_pid" "$signal" <<'EOF'
+import os, select, signal, sys, time
+pid = int(sys.argv[1])
+ended = os.pidfd_open(pid)
+start = time.monotonic()
+os.kill(pid, getattr(signal, "SIG" + sys.argv[2]))
+select.select([ended], [], [], 5)
+print(round((time.monotonic() - start) * 1000))
+EOF
+    )
+    wait_until 5 gone "$ledboard_pid" || fail "SIG$signal: ledboard did not end"
     echo "SIG$signal: ledboard ended $took ms after the signal"
     ((took < 100)) || fail "SIG$signal: ledboard took $took ms to end"
     status=0
