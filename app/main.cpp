@@ -1,4 +1,5 @@
 #include "adapterports.h"
+#include "endingsignals.h"
 #include "failurereport.h"
 #include "ledapplication.h"
 #include "linksettings.h"
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     form1.setSetupWindow(&form2);
     form2.setMainWindow(&form1);
     QObject::connect(&form1, &TForm1::closed, &application, &QApplication::quit);
+    closeOnEndingSignals(form1);
 
     form1.show();
     return application.exec();

@@ -5,6 +5,7 @@
 #include "systemerrornumber.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
 
@@ -15,9 +16,12 @@
 #include <thread>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -100,6 +104,76 @@ void release(QSerialPort &serial)
     serial.close();
 }
 
+// A port's name must lead to a terminal device: a folder, a regular file, a FIFO, a device of
+// another kind or a loop of links is none, and fails as such (ENOTTY) rather than with whatever
+// the first call that trips over it would give. A name that leads nowhere is left to the open.
+void refuseWhatIsNoTerminal(const QString &device)
+{
+    const QByteArray name = QFile::encodeName(device);
+    struct stat st {
+    };
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ELOOP)
+            throw EComPort(EComPort::openFailed, ENOTTY);
+        return;
+    }
+    if (!S_ISCHR(st.st_mode))
+        throw EComPort(EComPort::openFailed, ENOTTY);
+}
+
+// Whether a character device is a terminal; asked only after the open failed, so no line of a
+// real port is touched by it.
+bool isTerminal(const QString &device)
+{
+    const int probe =
+        ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (probe < 0)
+        return true;
+    const bool terminal = ::isatty(probe) != 0;
+    ::close(probe);
+    return terminal;
+}
+
+// The process a lock file names, in each form serial programs write: the number in ASCII, padded
+// to ten characters or not, alone or followed by the program's name and user (uucp, cu, pppd,
+// lockdev, minicom, Qt), or as four bytes of binary (old UUCP). 0 when it names none.
+pid_t lockOwner(const QByteArray &bytes)
+{
+    // A binary number of a process has a zero among its four bytes; text has none.
+    if (bytes.size() == 4 && bytes.contains('\0')) {
+        qint32 number = 0;
+        std::memcpy(&number, bytes.constData(), sizeof number);
+        return number > 0 ? pid_t(number) : 0;
+    }
+    const QByteArray text = bytes.trimmed();
+    qsizetype digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    bool isNumber = false;
+    const qint64 number = text.left(digits).toLongLong(&isNumber);
+    return isNumber && number > 0 && number <= 0x7fffffff ? pid_t(number) : 0;
+}
+
+// Another program's lock on the device: while its process runs, the port is refused as busy and
+// the lock is left byte for byte; a lock whose process has ended is removed, so the port can be
+// taken. One this user may not remove is left to the open, which refuses it.
+void respectOtherLock(const QString &device)
+{
+    const QString path = serialLockFile(device);
+    if (path.isEmpty())
+        return;
+    QFile lock(path);
+    if (!lock.open(QIODevice::ReadOnly))
+        return;
+    const pid_t owner = lockOwner(lock.read(128));
+    lock.close();
+    if (owner == 0 || owner == ::getpid())
+        return;
+    if (::kill(owner, 0) == 0 || errno == EPERM)
+        throw EComPort(EComPort::openFailed, EBUSY);
+    QFile::remove(path);
+}
+
 } // namespace
 
 TComPort::TComPort() : m_device(std::make_unique<Device>()) {}
@@ -125,6 +199,8 @@ void TComPort::open()
     const QString target = QFileInfo(device).canonicalFilePath();
     if (!target.isEmpty())
         device = target;
+    refuseWhatIsNoTerminal(device);
+    respectOtherLock(device);
     QSerialPort &serial = m_device->serial;
     serial.setPortName(device);
     serial.setBaudRate(QSerialPort::Baud9600);
@@ -136,8 +212,12 @@ void TComPort::open()
     // in at most one byte, should the event loop run while the port is open, and keeps the rest
     // queued until the close discards it.
     serial.setReadBufferSize(1);
-    if (!serial.open(QIODevice::ReadWrite))
-        throw EComPort(EComPort::openFailed, openFailureNumber(device, serial.error()));
+    if (!serial.open(QIODevice::ReadWrite)) {
+        int number = openFailureNumber(device, serial.error());
+        if (number != EACCES && number != EBUSY && number != ENOENT && !isTerminal(device))
+            number = ENOTTY;
+        throw EComPort(EComPort::openFailed, number);
+    }
 
     // A device without modem lines, such as a pseudo-terminal, refuses to set them; that is no
     // failure of the line.

@@ -24,8 +24,16 @@ int close(int handle);
 int read(int handle, char *data, int size, int &count);
 // count is the number of bytes written; a write that takes none fails as a full disk.
 int write(int handle, const char *data, int size, int &count);
+// Writes all of data over the file's first bytes, in one call, as far as the system takes it
+// whole; count is the number of bytes written. The file is not made shorter.
+int writeFromStart(int handle, const char *data, int size, int &count);
+// Makes the file size bytes long, dropping what lies beyond.
+int cut(int handle, qint64 size);
 // Waits until the written bytes are on the disk.
 int sync(int handle);
+// Waits until the folder holding path has its names on the disk, so that a name just given to a
+// file survives a power cut.
+void syncFolderOf(const QString &path);
 // Moves the reading position of a regular file back by count bytes.
 int rewind(int handle, qint64 count);
 
@@ -45,7 +53,14 @@ int replace(const QString &from, const QString &to);
 // Gives from the name to only while no file has that name, in one step; FileExists otherwise.
 int placeIfAbsent(const QString &from, const QString &to);
 void remove(const QString &path);
-// Gives the open file the permissions of the file named like, where the system has them.
-void copyPermissions(int handle, const QString &like);
+// Gives the open file what the file named like is besides its bytes: its owner, group,
+// permissions and extended attributes (an access list among them) on POSIX systems, its
+// attributes (hidden, read-only and the like) on Windows. False when any of it cannot be given,
+// as when the user is not in the file's group.
+bool takeOnWhatFileIs(int handle, const QString &like);
+// Keeps every other save from removing the open file as a leftover while it is open.
+void holdAgainstRemoval(int handle);
+// Removes a leftover regular file, unless a running save holds it.
+void removeIfUnheld(const QString &path);
 
 } // namespace SystemFile

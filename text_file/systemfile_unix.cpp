@@ -5,11 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace SystemFile
 {
@@ -103,6 +109,42 @@ int write(int handle, const char *data, int size, int &count)
     return n == 0 ? FailureCode::DiskFull : FailureCode::None;
 }
 
+int writeFromStart(int handle, const char *data, int size, int &count)
+{
+    count = 0;
+    while (count < size) {
+        const ssize_t n = ::pwrite(handle, data + count, size_t(size - count), off_t(count));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failureCodeFromErrno(errno);
+        if (n == 0)
+            return FailureCode::DiskFull;
+        count += int(n);
+    }
+    return FailureCode::None;
+}
+
+int cut(int handle, qint64 size)
+{
+    int result;
+    do {
+        result = ::ftruncate(handle, off_t(size));
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? FailureCode::None : failureCodeFromErrno(errno);
+}
+
+void syncFolderOf(const QString &path)
+{
+    const int folder = ::open(nativeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    // Some file systems cannot sync a folder; the name is then as safe as they make it.
+    ::fsync(folder);
+    ::close(folder);
+}
+
 int sync(int handle)
 {
     return ::fsync(handle) == 0 ? FailureCode::None : failureCodeFromErrno(errno);
@@ -178,12 +220,119 @@ void remove(const QString &path)
     ::unlink(nativeName(path).constData());
 }
 
-void copyPermissions(int handle, const QString &like)
+namespace
 {
+
+// The names of the extended attributes of a file (by name) or of an open file; nullopt when they
+// cannot be listed.
+std::optional<std::vector<QByteArray>> attributeNames(const QByteArray &name, int handle)
+{
+    std::vector<char> list;
+    for (;;) {
+        const ssize_t size = handle >= 0 ? ::flistxattr(handle, nullptr, 0)
+                                         : ::listxattr(name.constData(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(std::vector<QByteArray>{}) : std::nullopt;
+        list.resize(size_t(size));
+        const ssize_t got = handle >= 0 ? ::flistxattr(handle, list.data(), list.size())
+                                        : ::listxattr(name.constData(), list.data(), list.size());
+        if (got >= 0) {
+            list.resize(size_t(got));
+            break;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    std::vector<QByteArray> names;
+    for (size_t start = 0; start < list.size();) {
+        const QByteArray attribute(list.data() + start);
+        start += size_t(attribute.size()) + 1;
+        if (!attribute.isEmpty())
+            names.push_back(attribute);
+    }
+    return names;
+}
+
+std::optional<QByteArray> attributeValue(const QByteArray &name, const QByteArray &attribute)
+{
+    for (;;) {
+        const ssize_t size = ::getxattr(name.constData(), attribute.constData(), nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray value(size, Qt::Uninitialized);
+        const ssize_t got =
+            ::getxattr(name.constData(), attribute.constData(), value.data(), size_t(size));
+        if (got >= 0) {
+            value.resize(got);
+            return value;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+}
+
+// Gives the open file exactly the extended attributes of the file named like.
+bool copyAttributes(int handle, const QByteArray &like)
+{
+    const auto wanted = attributeNames(like, -1);
+    const auto present = attributeNames({}, handle);
+    if (!wanted || !present)
+        return false;
+    // What the new file took on by itself, as a folder's default access list, goes; the
+    // security labels the system gives every new file stay.
+    for (const QByteArray &attribute : *present) {
+        if (std::find(wanted->begin(), wanted->end(), attribute) != wanted->end())
+            continue;
+        if (::fremovexattr(handle, attribute.constData()) != 0 &&
+            !attribute.startsWith("security."))
+            return false;
+    }
+    for (const QByteArray &attribute : *wanted) {
+        const auto value = attributeValue(like, attribute);
+        if (!value || ::fsetxattr(handle, attribute.constData(), value->constData(),
+                                  size_t(value->size()), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool takeOnWhatFileIs(int handle, const QString &like)
+{
+    const QByteArray name = nativeName(like);
+    struct stat original {
+    };
+    struct stat made {
+    };
+    if (::stat(name.constData(), &original) != 0 || ::fstat(handle, &made) != 0)
+        return false;
+    // Only a user the file's group takes in, or root, can give it; a changed owner or group
+    // clears the set-ID bits, which the mode puts back last.
+    if ((made.st_uid != original.st_uid || made.st_gid != original.st_gid) &&
+        ::fchown(handle, original.st_uid, original.st_gid) != 0)
+        return false;
+    if (!copyAttributes(handle, name))
+        return false;
+    return ::fchmod(handle, original.st_mode & 07777) == 0;
+}
+
+void holdAgainstRemoval(int handle)
+{
+    ::flock(handle, LOCK_EX | LOCK_NB);
+}
+
+void removeIfUnheld(const QString &path)
+{
+    const QByteArray name = nativeName(path);
+    const int file = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
+        return;
     struct stat st {
     };
-    if (::stat(nativeName(like).constData(), &st) == 0)
-        ::fchmod(handle, st.st_mode & 07777);
+    if (::fstat(file, &st) == 0 && S_ISREG(st.st_mode) && ::flock(file, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(name.constData());
+    ::close(file);
 }
 
 } // namespace SystemFile

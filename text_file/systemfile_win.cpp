@@ -122,6 +122,35 @@ int write(int handle, const char *data, int size, int &count)
     return done == 0 ? FailureCode::DiskFull : FailureCode::None;
 }
 
+int writeFromStart(int handle, const char *data, int size, int &count)
+{
+    count = 0;
+    while (count < size) {
+        OVERLAPPED at{};
+        at.Offset = DWORD(count);
+        DWORD done = 0;
+        if (!WriteFile(systemHandle(handle), data + count, DWORD(size - count), &done, &at))
+            return lastFailure();
+        if (done == 0)
+            return FailureCode::DiskFull;
+        count += int(done);
+    }
+    return FailureCode::None;
+}
+
+int cut(int handle, qint64 size)
+{
+    LARGE_INTEGER end{};
+    end.QuadPart = size;
+    const HANDLE file = systemHandle(handle);
+    if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file))
+        return lastFailure();
+    return FailureCode::None;
+}
+
+// The rename is made with MOVEFILE_WRITE_THROUGH, which returns only once it is on the disk.
+void syncFolderOf(const QString &) {}
+
 int sync(int handle)
 {
     return FlushFileBuffers(systemHandle(handle)) ? FailureCode::None : lastFailure();
@@ -207,6 +236,32 @@ void remove(const QString &path)
     DeleteFileW(wideName(path));
 }
 
-void copyPermissions(int, const QString &) {}
+bool takeOnWhatFileIs(int handle, const QString &like)
+{
+    // Read-only is not among them: such a file is refused before anything is written.
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes = GetFileAttributesW(wideName(like));
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    FILE_BASIC_INFO information{};
+    if (!GetFileInformationByHandleEx(systemHandle(handle), FileBasicInfo, &information,
+                                      sizeof information))
+        return false;
+    const DWORD wanted = (information.FileAttributes & ~kept) | (attributes & kept);
+    if (wanted == information.FileAttributes)
+        return true;
+    information.FileAttributes = wanted;
+    return SetFileInformationByHandle(systemHandle(handle), FileBasicInfo, &information,
+                                      sizeof information) != FALSE;
+}
+
+// A file open here is shared for reading only, so no other save can delete it meanwhile.
+void holdAgainstRemoval(int) {}
+
+void removeIfUnheld(const QString &path)
+{
+    DeleteFileW(wideName(path));
+}
 
 } // namespace SystemFile

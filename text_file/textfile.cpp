@@ -4,6 +4,7 @@
 #include "iofailure.h"
 #include "systemfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -163,15 +164,20 @@ void TextFile::createReplacing(const QString &path)
         record(FailureCode::AccessDenied);
         return;
     }
-    const auto writeInPlace = [this, &target](Access access) {
-        if (openTarget(target, access, false))
-            m_mode = Mode::Writing;
-    };
-    // A device or a FIFO is written in place: a file put in its place would do away with it.
+    // A device or a FIFO is written as a stream: a file put in its place would do away with it.
     if (kind == Kind::Other) {
-        writeInPlace(Access::Write);
+        if (openTarget(target, Access::Write, false))
+            m_mode = Mode::Writing;
         return;
     }
+    // The bytes are kept until close(), which writes them over the old ones in one go, so the
+    // file is never empty or half written.
+    const auto writeInPlace = [this, &target] {
+        if (openTarget(target, Access::Write, false)) {
+            m_mode = Mode::Writing;
+            m_inPlace = true;
+        }
+    };
     const bool exists = targetInfo.exists() || targetInfo.isSymLink();
     if (exists) {
         // Opening the existing file for writing, without emptying it, shows whether it may be
@@ -183,7 +189,7 @@ void TextFile::createReplacing(const QString &path)
         // A new file in its place would part it from its other names, or make it the saving
         // user's own.
         if (SystemFile::linkCount(target) > 1 || SystemFile::ownedByOtherUser(target)) {
-            writeInPlace(Access::CreateEmpty);
+            writeInPlace();
             return;
         }
     }
@@ -191,15 +197,32 @@ void TextFile::createReplacing(const QString &path)
         // A folder that may not be written can still hold a file that may.
         if (exists && failureCode() == FailureCode::AccessDenied) {
             takeFailure();
-            writeInPlace(Access::CreateEmpty);
+            writeInPlace();
         }
         return;
     }
-    // The replacement keeps the permissions of the file it replaces.
-    if (exists)
-        SystemFile::copyPermissions(m_fd, target);
+    // The replacement is what the file was, group and attributes included, or is not made.
+    if (exists && !SystemFile::takeOnWhatFileIs(m_fd, target)) {
+        release();
+        writeInPlace();
+        return;
+    }
     m_replaceTarget = target;
     m_mode = Mode::Writing;
+}
+
+void TextFile::removeLeftovers(const QString &folder)
+{
+    // A save killed before its rename leaves its temporary; one that old is no running save's,
+    // and a running one holds its own against removal all the same.
+    const QDateTime leftBefore = QDateTime::currentDateTimeUtc().addSecs(-10 * 60);
+    const QFileInfoList found =
+        QDir(folder).entryInfoList({QStringLiteral(".ledsave-*")},
+                                   QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo &leftover : found) {
+        if (leftover.lastModified() < leftBefore)
+            SystemFile::removeIfUnheld(leftover.filePath());
+    }
 }
 
 bool TextFile::openTemporary(const QString &folder)
@@ -214,7 +237,9 @@ bool TextFile::openTemporary(const QString &folder)
             name.append(QLatin1Char(letters[QRandomGenerator::system()->bounded(36)]));
         const QString temporary = QDir(folder).filePath(name);
         if (openTarget(temporary, Access::CreateNew, false)) {
+            SystemFile::holdAgainstRemoval(m_fd);
             m_temporaryPath = temporary;
+            removeLeftovers(folder);
             return true;
         }
         if (failureCode() != FailureCode::FileExists)
@@ -238,6 +263,8 @@ void TextFile::release()
         SystemFile::close(m_fd);
     m_fd = -1;
     m_mode = Mode::Closed;
+    m_inPlace = false;
+    m_content.clear();
     discardReplacement();
 }
 
@@ -248,7 +275,7 @@ void TextFile::close()
         return;
     }
     const bool writing = m_mode == Mode::Writing;
-    bool ok = !writing || flushWriteBuffer();
+    bool ok = !writing || (m_inPlace ? writeContentInPlace() : flushWriteBuffer());
     if (ok && !m_temporaryPath.isEmpty()) {
         if (const int failure = SystemFile::sync(m_fd)) {
             record(failure);
@@ -261,6 +288,8 @@ void TextFile::close()
     }
     m_fd = -1;
     m_mode = Mode::Closed;
+    m_inPlace = false;
+    m_content.clear();
 
     if (m_temporaryPath.isEmpty())
         return;
@@ -273,18 +302,78 @@ void TextFile::close()
         const int failure = SystemFile::placeIfAbsent(m_temporaryPath, m_replaceTarget);
         if (failure && failure != FailureCode::FileExists)
             record(failure);
-        if (!failure)
+        if (!failure) {
             m_temporaryPath.clear();
+            SystemFile::syncFolderOf(m_replaceTarget);
+        }
         discardReplacement();
         return;
     }
     if (const int failure = SystemFile::replace(m_temporaryPath, m_replaceTarget)) {
-        record(failure);
+        // Another program holds the file without letting it be replaced; where it lets it be
+        // written, as viewers, indexers and sync clients do, the file is written in place.
+        if (failure != FailureCode::AccessDenied && failure != FailureCode::SharingViolation) {
+            record(failure);
+        } else if (const int inPlaceFailure = writeTemporaryInPlace()) {
+            record(inPlaceFailure);
+        }
         discardReplacement();
         return;
     }
     m_temporaryPath.clear();
+    SystemFile::syncFolderOf(m_replaceTarget);
     m_replaceTarget.clear();
+}
+
+int TextFile::writeTemporaryInPlace()
+{
+    int fd = -1;
+    if (const int failure = SystemFile::open(m_temporaryPath, Access::Read, fd))
+        return failure;
+    QByteArray content;
+    std::vector<char> piece(size_t(64) * 1024);
+    for (;;) {
+        int n = 0;
+        if (const int failure = SystemFile::read(fd, piece.data(), int(piece.size()), n)) {
+            SystemFile::close(fd);
+            return failure;
+        }
+        if (n == 0)
+            break;
+        content.append(piece.data(), n);
+    }
+    SystemFile::close(fd);
+    if (const int failure = SystemFile::open(m_replaceTarget, Access::Write, m_fd)) {
+        m_fd = -1;
+        return failure;
+    }
+    m_content = content;
+    const bool written = writeContentInPlace();
+    const int closeFailure = SystemFile::close(m_fd);
+    m_fd = -1;
+    if (!written)
+        return takeFailure();
+    return closeFailure;
+}
+
+bool TextFile::writeContentInPlace()
+{
+    // Over the old bytes, then cut and synced: the file holds the old content or the new, or,
+    // only until the cut, the new followed by old bytes after its last line.
+    int written = 0;
+    int failure =
+        SystemFile::writeFromStart(m_fd, m_content.constData(), int(m_content.size()), written);
+    if (!failure)
+        failure = SystemFile::cut(m_fd, m_content.size());
+    if (!failure)
+        failure = SystemFile::sync(m_fd);
+    m_content.clear();
+    if (failure) {
+        record(failure);
+        m_writeFailed = true;
+        return false;
+    }
+    return true;
 }
 
 int TextFile::takeFailure()
@@ -473,6 +562,10 @@ void TextFile::write(QByteArrayView bytes)
 {
     if (m_mode != Mode::Writing) {
         record(FailureCode::WriteNotOpen);
+        return;
+    }
+    if (m_inPlace) {
+        m_content.append(bytes);
         return;
     }
     for (const char c : bytes) {

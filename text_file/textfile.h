@@ -14,8 +14,9 @@
 // A failing operation does not interrupt: it records its failure code, replacing any code
 // recorded before, and the operations after it still run. test() turns a recorded code into an
 // IoFailure. Lines are written with CR LF; bytes pass through a 128-byte buffer that is written
-// out when full and at the closing. When read, a line ends at LF, every CR is left out, a byte
-// 0x1A ends the readable text, and lines beyond the end read as empty.
+// out when full and at the closing (an existing file saved in place takes them all at once). When
+// read, a line ends at LF, every CR is left out, a byte 0x1A ends the readable text, and lines
+// beyond the end read as empty.
 class TextFile
 {
 public:
@@ -37,10 +38,13 @@ public:
     void createIfAbsent(const QString &path);
     // Opens for writing without touching the file: the bytes go to a temporary file in the same
     // folder, which replaces the file (or the file a symbolic link points to) only when close()
-    // succeeds. A file that may not be written fails here, before anything changes. Where a
-    // replacement would change what the file is (it has more than one name, or another owner) or
-    // the folder takes no temporary file, the file is emptied and written in place; so is a
-    // device or a FIFO.
+    // succeeds; the replacement takes on the file's owner, group, permissions and attributes. A
+    // file that may not be written fails here, before anything changes. Where a replacement
+    // would change what the file is (it has more than one name, another owner, a group or
+    // attributes this user cannot give) or the folder takes no temporary file, the whole content
+    // is written over the old bytes at close(), in one write, then the file is cut to it and
+    // synced. So is a file another program holds open in a way that refuses the replacement but
+    // lets it be written. A device or a FIFO is written to as a stream.
     void createReplacing(const QString &path);
     // Writes out the buffer and closes; a replacement or a new file takes its name here.
     void close();
@@ -86,6 +90,13 @@ private:
     bool openTarget(const QString &path, SystemFile::Access access, bool regularOnly);
     // Opens a new file of a short name of its own in folder; the name goes to m_temporaryPath.
     bool openTemporary(const QString &folder);
+    // Removes the temporaries of saves that were killed: older than ten minutes and held by none.
+    static void removeLeftovers(const QString &folder);
+    // Writes m_content over the file's old bytes in one write, cuts the file to it and syncs.
+    bool writeContentInPlace();
+    // Writes the finished temporary's bytes over the target's, as writeContentInPlace() does, for
+    // a target another program holds; the failure code, 0 when it worked.
+    int writeTemporaryInPlace();
     void discardReplacement();
     // Moves to the next LF or 0x1A, or to the end, without keeping the bytes passed.
     void passLineRest();
@@ -102,6 +113,9 @@ private:
     QString m_temporaryPath;
     // The temporary file takes the target's name only if nothing has it (createIfAbsent).
     bool m_onlyIfAbsent = false;
+    // The whole content is kept here and written at the closing (in-place saves of a file).
+    bool m_inPlace = false;
+    QByteArray m_content;
     int m_failure = 0;
 };
 

@@ -1,8 +1,12 @@
 #include "boardfixture.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 
+#include <csignal>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -30,6 +34,49 @@ void startSaving(QProcess &process, const QString &path, char digit, int seconds
     process.start(arguments.takeFirst(), arguments);
 }
 
+// The user nobody's command line prefix, for a save made by a user whom permissions bind.
+const QStringList asNobody{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+
+// A group nobody is not in.
+constexpr gid_t sharedGroup = 50;
+
+// Twenty old values, longer than the new ones, so that a file cut too late would show it.
+QByteArray oldBoard()
+{
+    QByteArray bytes;
+    for (int i = 1; i <= BoardShape::values; ++i)
+        bytes += "old value " + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+struct SaveRun {
+    bool killed = false;
+    QByteArray output;
+};
+
+// Runs one save in another process, its command line led by prefix (a tracer, another user).
+SaveRun runSave(const QStringList &save, const QStringList &prefix)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // LeakSanitizer, in the sanitizer build, cannot run under a tracer.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + ":detect_leaks=0");
+    process.setProcessEnvironment(environment);
+    QStringList arguments = prefix;
+    arguments << QStringLiteral(LEDBOARD_FILE_PROGRAM) << save;
+    process.start(arguments.takeFirst(), arguments);
+    process.waitForFinished(30000);
+    return {process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGKILL,
+            process.readAllStandardOutput()};
+}
+
+bool setGroup(const QString &path, uid_t owner, gid_t group, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::chown(name.constData(), owner, group) == 0 && ::chmod(name.constData(), mode) == 0;
+}
+
 } // namespace
 
 class tst_BoardFilesUnix : public QObject
@@ -42,6 +89,12 @@ private slots:
     void saveAsAnotherUser_data();
     void saveAsAnotherUser();
     void twoProgramsSavingOneName();
+    void saveKilledAtEachCall_data();
+    void saveKilledAtEachCall();
+    void replacementKeepsWhatTheFileIs_data();
+    void replacementKeepsWhatTheFileIs();
+    void leftoverTemporaries_data();
+    void leftoverTemporaries();
 };
 
 void tst_BoardFilesUnix::saveKeepsWhatTheFileIs_data()
@@ -163,5 +216,241 @@ void tst_BoardFilesUnix::twoProgramsSavingOneName()
     QCOMPARE(seen.size(), 2);
     QCOMPARE(board.fileNames(), QStringList{"board.led"});
 }
+void tst_BoardFilesUnix::saveKilledAtEachCall_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("oldBytes");
+    QTest::addColumn<QStringList>("save");
+    QTest::addColumn<QByteArray>("newBytes");
+    const QStringList board{"save", "board.led", "7", "0"};
+    const QStringList settings{"settings", "tarvsetup.txt", "2", "20"};
+    const QByteArray oldSettings = "12\r\n345\r\n";
+    const QByteArray newSettings = "2\r\n20\r\n";
+    QTest::newRow("board file replaced") << "board.led"
+                                         << "plain" << oldBoard() << board << boardOf('7');
+    QTest::newRow("board file of a shared group") << "board.led"
+                                                  << "group" << oldBoard() << board << boardOf('7');
+    QTest::newRow("board file with a second name")
+        << "board.led"
+        << "hard link" << oldBoard() << board << boardOf('7');
+    QTest::newRow("another user's board file")
+        << "board.led"
+        << "owned by nobody" << oldBoard() << board << boardOf('7');
+    QTest::newRow("board file in a folder the user may not write")
+        << "board.led"
+        << "locked folder" << oldBoard() << board << boardOf('7');
+    QTest::newRow("settings file replaced") << "tarvsetup.txt"
+                                            << "plain" << oldSettings << settings << newSettings;
+    QTest::newRow("settings file with a second name")
+        << "tarvsetup.txt"
+        << "hard link" << oldSettings << settings << newSettings;
+}
+
+void tst_BoardFilesUnix::saveKilledAtEachCall()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, oldBytes);
+    QFETCH(QStringList, save);
+    QFETCH(QByteArray, newBytes);
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed");
+    if (::geteuid() != 0)
+        QSKIP("files of other users and groups need root");
+    // Every kind of call a save makes, each killed at its first, second, ... use until a save
+    // runs to its end without meeting that many.
+    const QStringList calls{"openat",     "newfstatat", "statx",     "fcntl",        "getrandom",
+                            "getdents64", "flock",      "fstat",     "fchown",       "listxattr",
+                            "flistxattr", "getxattr",   "fsetxattr", "fremovexattr", "fchmod",
+                            "pwrite64",   "write",      "ftruncate", "fsync",        "close",
+                            "rename",     "renameat2",  "unlink"};
+    int killPoints = 0;
+    for (const QString &call : calls) {
+        for (int n = 1; n < 1000; ++n) {
+            QTemporaryDir folder;
+            const QString path = folder.filePath(name);
+            const QString otherName = folder.filePath(QStringLiteral("second name"));
+            TestFiles::write(path, oldBytes);
+            QStringList prefix{"strace",
+                               "-f",
+                               "-qq",
+                               "-o",
+                               "/dev/null",
+                               "-e",
+                               "trace=" + call,
+                               "-e",
+                               QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(n)};
+            if (kind == "hard link")
+                QCOMPARE(::link(QFile::encodeName(path).constData(),
+                                QFile::encodeName(otherName).constData()),
+                         0);
+            if (kind == "group")
+                QVERIFY(setGroup(path, 0, sharedGroup, 0664));
+            if (kind == "owned by nobody")
+                QVERIFY(setGroup(path, nobody, nobody, 0644));
+            if (kind == "locked folder") {
+                QVERIFY(setGroup(path, nobody, nobody, 0644));
+                QVERIFY(setGroup(folder.path(), 0, 0, 0755));
+                prefix += asNobody;
+            }
+            const QStringList here = QStringList(save.first()) << path << save.mid(2);
+            const SaveRun run = runSave(here, prefix);
+            const QByteArray after = TestFiles::read(path);
+            const QString where = QStringLiteral("killed at %1 number %2: %3 bytes")
+                                      .arg(call)
+                                      .arg(n)
+                                      .arg(after.size());
+            // Only between the write and the cut may new bytes be followed by old ones, after
+            // the last line, where reading never looks.
+            const bool cutPending = call == "ftruncate" && run.killed &&
+                                    after == newBytes + oldBytes.mid(newBytes.size());
+            QVERIFY2(after == oldBytes || after == newBytes || cutPending, qPrintable(where));
+            if (kind == "hard link")
+                QVERIFY2(TestFiles::read(otherName) == after, qPrintable(where));
+            if (kind == "group")
+                QVERIFY2(statOf(path).st_gid == sharedGroup, qPrintable(where));
+            if (!run.killed) {
+                QVERIFY2(run.output.startsWith("saved"), run.output.constData());
+                QCOMPARE(after, newBytes);
+                break;
+            }
+            ++killPoints;
+        }
+    }
+    qInfo("%s: %d kill points, none tore the file", QTest::currentDataTag(), killPoints);
+    QVERIFY(killPoints > 0);
+}
+
+namespace
+{
+
+// A POSIX access list as the system stores it: the file's owner, group and others with the
+// permissions of mode 0664, the user nobody with reading, and the mask.
+QByteArray accessList()
+{
+    const auto entry = [](quint16 tag, quint16 permissions, quint32 id) {
+        QByteArray bytes;
+        bytes.append(reinterpret_cast<const char *>(&tag), 2);
+        bytes.append(reinterpret_cast<const char *>(&permissions), 2);
+        bytes.append(reinterpret_cast<const char *>(&id), 4);
+        return bytes;
+    };
+    constexpr quint32 version = 2;
+    constexpr quint32 none = 0xFFFFFFFF;
+    return QByteArray(reinterpret_cast<const char *>(&version), 4) + entry(0x01, 6, none) +
+           entry(0x02, 4, nobody) + entry(0x04, 6, none) + entry(0x10, 6, none) +
+           entry(0x20, 4, none);
+}
+
+std::optional<QByteArray> attributeOf(const QString &path, const char *attribute)
+{
+    char value[256];
+    const ssize_t size =
+        ::getxattr(QFile::encodeName(path).constData(), attribute, value, sizeof value);
+    return size < 0 ? std::nullopt : std::optional(QByteArray(value, size));
+}
+
+} // namespace
+
+void tst_BoardFilesUnix::replacementKeepsWhatTheFileIs_data()
+{
+    QTest::addColumn<bool>("byNobody");
+    QTest::addColumn<bool>("sameFile");
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("folderDefaultList");
+    const QByteArray user = "user.origin";
+    const QByteArray list = "system.posix_acl_access";
+    // Root can give the replacement the file's group: the file is replaced. Nobody, who is not in
+    // the group, cannot: the file is written in place.
+    QTest::newRow("saved by root") << false << false << user << QByteArray("scanner") << false;
+    QTest::newRow("saved by a user outside the group")
+        << true << true << user << QByteArray("scanner") << false;
+    QTest::newRow("an access list, saved by root")
+        << false << false << list << accessList() << false;
+    QTest::newRow("an access list, saved by a user outside the group")
+        << true << true << list << accessList() << false;
+    // A new file would take on the folder's default list, which the file has not.
+    QTest::newRow("no access list in a folder with a default one")
+        << false << false << list << QByteArray() << true;
+}
+
+void tst_BoardFilesUnix::replacementKeepsWhatTheFileIs()
+{
+    QFETCH(bool, byNobody);
+    QFETCH(bool, sameFile);
+    QFETCH(QByteArray, attribute);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, folderDefaultList);
+    if (::geteuid() != 0)
+        QSKIP("files of other groups need root");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("board.led"));
+    const QByteArray name = QFile::encodeName(path);
+    TestFiles::write(path, oldBoard());
+    const uid_t owner = byNobody ? nobody : 0;
+    QVERIFY(setGroup(folder.path(), owner, owner, 0755));
+    QVERIFY(setGroup(path, owner, sharedGroup, 0664));
+    if (!value.isEmpty() && ::setxattr(name.constData(), attribute.constData(), value.constData(),
+                                       size_t(value.size()), 0) != 0)
+        QSKIP("this file system keeps no such attribute");
+    if (folderDefaultList &&
+        ::setxattr(QFile::encodeName(folder.path()).constData(), "system.posix_acl_default",
+                   accessList().constData(), size_t(accessList().size()), 0) != 0)
+        QSKIP("this file system keeps no access lists");
+    const struct stat before = statOf(path);
+
+    const SaveRun run = runSave({"save", path, "4", "0"}, byNobody ? asNobody : QStringList());
+    QCOMPARE(run.output, QByteArray("saved 1 failed 0\n"));
+    QCOMPARE(TestFiles::read(path), boardOf('4'));
+    const struct stat after = statOf(path);
+    QCOMPARE(after.st_ino == before.st_ino, sameFile);
+    QCOMPARE(after.st_uid, owner);
+    QCOMPARE(after.st_gid, sharedGroup);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(attributeOf(path, attribute.constData()).value_or(QByteArray()), value);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"board.led"});
+}
+
+void tst_BoardFilesUnix::leftoverTemporaries_data()
+{
+    QTest::addColumn<int>("ageMinutes");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("old leftover") << 11 << false << true;
+    QTest::newRow("recent temporary") << 9 << false << false;
+    QTest::newRow("old temporary a save holds") << 11 << true << false;
+}
+
+void tst_BoardFilesUnix::leftoverTemporaries()
+{
+    QFETCH(int, ageMinutes);
+    QFETCH(bool, held);
+    QFETCH(bool, removed);
+    Board board;
+    const QString leftover = board.path(QStringLiteral(".ledsave-k1ll3d00"));
+    TestFiles::write(leftover, boardOf('1').left(100));
+    QFile file(leftover);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * ageMinutes),
+                             QFileDevice::FileModificationTime));
+    // As a save that is still writing holds its temporary.
+    QProcess holder;
+    if (held) {
+        holder.start(QStringLiteral("flock"), {"--exclusive", leftover, "sleep", "30"});
+        QVERIFY(holder.waitForStarted());
+        QTest::qWait(200);
+    }
+    board.assign(numberedFields());
+    board.save(board.path());
+    holder.kill();
+    holder.waitForFinished();
+    QCOMPARE(board.reports.texts, QStringList());
+    QCOMPARE(TestFiles::read(board.path()), fileOf(numberedFields()));
+    QCOMPARE(QFile::exists(leftover), !removed);
+}
+
 QTEST_MAIN(tst_BoardFilesUnix)
 #include "tst_boardfiles_unix.moc"

@@ -199,8 +199,8 @@ void tst_TForm1Unix::firstStartKilledAtEachFileCall()
         QSKIP("strace is not installed");
     // Every kind of call start-up makes on files, each killed at its first, second, ... use
     // until a start runs to its end without meeting that many.
-    const QStringList calls{"openat", "newfstatat", "statx", "fcntl", "getrandom",
-                            "read",   "lseek",      "write", "fsync", "close",
+    const QStringList calls{"openat", "newfstatat", "statx", "fcntl", "getrandom", "getdents64",
+                            "flock",  "read",       "lseek", "write", "fsync",     "close",
                             "fchmod", "renameat2",  "link",  "unlink"};
     int kills = 0;
     for (const QString &call : calls) {
@@ -229,6 +229,7 @@ void tst_TForm1Unix::firstStartKilledAtEachFileCall()
             ++kills;
         }
     }
+    qInfo("first start: %d kill points, none tore a file", kills);
     QVERIFY(kills > 0);
 }
 QTEST_MAIN(tst_TForm1Unix)

@@ -42,6 +42,10 @@ private slots:
     void heldOrForbidden();
     void openMissing_data();
     void openMissing();
+    void otherProgramsLock_data();
+    void otherProgramsLock();
+    void linkToNoTerminal_data();
+    void linkToNoTerminal();
     void byteNotTakenInTime();
     void writeOnClosedPort();
     void lineKeepsItsSettings_data();
@@ -352,6 +356,120 @@ void tst_ComPort::openMissing()
     QCOMPARE_COMPORT_FAILURE(port.open(), "Unable to open com port (win error code: 2)");
     QVERIFY(!port.connected());
     PtyBoard::unlinkPort(name);
+}
+
+namespace
+{
+
+// A lock file's bytes in the form the given program writes, naming process owner.
+QByteArray lockOf(const QString &form, qint64 owner)
+{
+    const QByteArray number = QByteArray::number(owner);
+    if (form == "binary") {
+        const qint32 binary = qint32(owner);
+        return QByteArray(reinterpret_cast<const char *>(&binary), sizeof binary);
+    }
+    if (form == "padded")
+        return number.rightJustified(10, ' ') + '\n';
+    if (form == "padded with program")
+        return number.rightJustified(10, ' ') + " minicom root\n";
+    if (form == "bare")
+        return number + '\n';
+    return number + "\nsomeprogram\nsomehost\n";
+}
+
+} // namespace
+
+void tst_ComPort::otherProgramsLock_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("ownerRuns");
+    const QStringList forms{"padded", "bare", "padded with program", "binary", "three lines"};
+    for (const QString &form : forms) {
+        QTest::addRow("%s, owner running", qPrintable(form)) << form << true;
+        QTest::addRow("%s, owner ended", qPrintable(form)) << form << false;
+    }
+}
+
+void tst_ComPort::otherProgramsLock()
+{
+    QFETCH(QString, form);
+    QFETCH(bool, ownerRuns);
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    const QString device = board.devicePath();
+    if (const QString stale = serialLockFile(device); !stale.isEmpty())
+        QVERIFY(QFile::remove(stale));
+    QString name = device.mid(5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString lockPath = QStringLiteral("/var/lock/LCK..") + name;
+    if (!QFileInfo(QStringLiteral("/var/lock")).isWritable())
+        QSKIP("/var/lock may not be written here");
+    // Another program's process, running or ended.
+    QProcess owner;
+    owner.start(QStringLiteral("sleep"), {"30"});
+    QVERIFY(owner.waitForStarted());
+    const qint64 ownerId = owner.processId();
+    if (!ownerRuns) {
+        owner.kill();
+        QVERIFY(owner.waitForFinished());
+    }
+    const QByteArray lock = lockOf(form, ownerId);
+    TestFiles::write(lockPath, lock);
+
+    TComPort port;
+    port.setPort(QStringLiteral("com1"));
+    if (ownerRuns) {
+        QCOMPARE_COMPORT_FAILURE(port.open(), "Unable to open com port (win error code: 16)");
+        QVERIFY(!port.connected());
+        QCOMPARE(TestFiles::read(lockPath), lock);
+        QVERIFY(!board.waitForBytes(1, 50));
+        QFile::remove(lockPath);
+        owner.kill();
+        owner.waitForFinished();
+        return;
+    }
+    port.open();
+    port.writeByte('k');
+    port.finish();
+    QVERIFY(board.waitForBytes(1, 2000));
+    QCOMPARE(board.received(), QByteArray("k"));
+    QCOMPARE(serialLockFile(device), QString());
+}
+
+void tst_ComPort::linkToNoTerminal_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("regular file") << "file";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("/dev/zero") << "zero";
+    QTest::newRow("link loop") << "loop";
+}
+
+void tst_ComPort::linkToNoTerminal()
+{
+    QFETCH(QString, node);
+    QTemporaryDir folder;
+    QString target = folder.path();
+    if (node == "file") {
+        target = folder.filePath(QStringLiteral("passwd"));
+        TestFiles::write(target, "root:x:0:0::/root:/bin/sh\n");
+    } else if (node == "fifo") {
+        target = folder.filePath(QStringLiteral("fifo"));
+        QVERIFY(TestFiles::makeFifo(target));
+    } else if (node == "zero")
+        target = QStringLiteral("/dev/zero");
+    else if (node == "loop")
+        target = QDir(portsFolder()).filePath(QStringLiteral("com3"));
+    QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), target));
+    TComPort port;
+    port.setPort(QStringLiteral("com3"));
+    QCOMPARE_COMPORT_FAILURE(port.open(), "Unable to open com port (win error code: 25)");
+    QVERIFY(!port.connected());
+    PtyBoard::unlinkPort(QStringLiteral("com3"));
+    if (node == "file")
+        QCOMPARE(TestFiles::read(target), QByteArray("root:x:0:0::/root:/bin/sh\n"));
 }
 
 void tst_ComPort::byteNotTakenInTime()

@@ -7,6 +7,8 @@
 //   ledboard-file-program save PATH DIGIT SECONDS
 //     Saves a board file whose twenty values are seven times DIGIT, again and again for SECONDS
 //     (once for 0), and prints "saved N failed M" with the failures' messages.
+//   ledboard-file-program settings PATH PORT DELAY
+//     Saves the settings file PATH as "KABUL" does and prints "saved" or the failure's message.
 
 #include "boardfile.h"
 #include "iofailure.h"
@@ -68,6 +70,17 @@ int save(const QString &path, char digit, int seconds)
     return 0;
 }
 
+int saveSettings(const QString &path, int port, int delay)
+{
+    try {
+        saveSettingsFile(path, LinkSettings{port, delay});
+        std::printf("saved\n");
+    } catch (const IoFailure &failure) {
+        std::printf("failure %s\n", failure.what());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -77,6 +90,11 @@ int main(int argc, char *argv[])
         return start(QString::fromLocal8Bit(argv[2]));
     if (command == QLatin1String("save") && argc == 5)
         return save(QString::fromLocal8Bit(argv[2]), argv[3][0], std::atoi(argv[4]));
-    std::fprintf(stderr, "usage: %s start FOLDER | save PATH DIGIT SECONDS\n", argv[0]);
+    if (command == QLatin1String("settings") && argc == 5)
+        return saveSettings(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
+                            std::atoi(argv[4]));
+    std::fprintf(stderr,
+                 "usage: %s start FOLDER | save PATH DIGIT SECONDS | settings PATH PORT DELAY\n",
+                 argv[0]);
     return 2;
 }

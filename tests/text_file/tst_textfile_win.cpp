@@ -56,7 +56,10 @@ private slots:
     void openFileIsSharedForReadingOnly_data();
     void openFileIsSharedForReadingOnly();
     void fileHeldForWritingDoesNotOpen();
-    void replacingHeldFileKeepsItWithWindowsNumber();
+    void replacingHeldFile_data();
+    void replacingHeldFile();
+    void replacementKeepsAttributes_data();
+    void replacementKeepsAttributes();
     void deviceNamesAreNotOpened_data();
     void deviceNamesAreNotOpened();
     void namesBeyondEightBits();
@@ -119,26 +122,74 @@ void tst_TextFileWindows::fileHeldForWritingDoesNotOpen()
     QCOMPARE(TestFiles::read(board), QByteArray("1234567\r\n"));
 }
 
-void tst_TextFileWindows::replacingHeldFileKeepsItWithWindowsNumber()
+void tst_TextFileWindows::replacingHeldFile_data()
 {
-    // The other program lets the file be read and written, but not be replaced.
+    QTest::addColumn<uint>("sharing");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("content");
+    // A holder that lets no one write keeps the file as it was, with Windows' own number, where
+    // the C library's would read "I/O error 13".
+    QTest::newRow("shared for reading")
+        << uint(FILE_SHARE_READ) << FailureCode::SharingViolation << QByteArray("old value\r\n");
+    // One that lets others write, but not replace it (a viewer, an indexer, a virus scanner, a
+    // sync client), has the file written in place.
+    QTest::newRow("shared for reading and writing")
+        << uint(FILE_SHARE_READ | FILE_SHARE_WRITE) << 0 << QByteArray("new\r\n");
+    QTest::newRow("shared for everything")
+        << uint(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) << 0
+        << QByteArray("new\r\n");
+}
+
+void tst_TextFileWindows::replacingHeldFile()
+{
+    QFETCH(uint, sharing);
+    QFETCH(int, code);
+    QFETCH(QByteArray, content);
     const QString board = path(QStringLiteral("board.led"));
-    TestFiles::write(board, "old\r\n");
-    const Holder other(board, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    TestFiles::write(board, "old value\r\n");
+    const Holder other(board, GENERIC_READ, DWORD(sharing));
     QVERIFY(other.held());
+
+    // As "SAKLA" does, the failure is taken as soon as there is one.
+    TextFile file;
+    file.createReplacing(board);
+    int failure = file.takeFailure();
+    if (failure == 0) {
+        file.writeLine("new");
+        file.close();
+        failure = file.takeFailure();
+    }
+    QCOMPARE(failure, code);
+    QCOMPARE(TestFiles::read(board), content);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"board.led"});
+}
+
+void tst_TextFileWindows::replacementKeepsAttributes_data()
+{
+    QTest::addColumn<uint>("attributes");
+    QTest::newRow("hidden") << uint(FILE_ATTRIBUTE_HIDDEN);
+    QTest::newRow("system") << uint(FILE_ATTRIBUTE_SYSTEM);
+    QTest::newRow("hidden and system") << uint(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+}
+
+void tst_TextFileWindows::replacementKeepsAttributes()
+{
+    QFETCH(uint, attributes);
+    const QString board = path(QStringLiteral("board.led"));
+    const auto name = reinterpret_cast<const wchar_t *>(board.utf16());
+    TestFiles::write(board, "old\r\n");
+    QVERIFY(SetFileAttributesW(name, DWORD(attributes)));
+    if ((GetFileAttributesW(name) & attributes) != attributes)
+        QSKIP("this file system keeps no such attributes");
 
     TextFile file;
     file.createReplacing(board);
-    QCOMPARE(file.takeFailure(), 0);
     file.writeLine("new");
     file.close();
-    // Windows says "access denied", Wine "sharing violation": both Windows' own numbers, where
-    // the C library's would read "I/O error 13".
-    const int code = file.takeFailure();
-    QVERIFY2(code == FailureCode::AccessDenied || code == FailureCode::SharingViolation,
-             qPrintable(QString::number(code)));
-    QCOMPARE(TestFiles::read(board), QByteArray("old\r\n"));
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"board.led"});
+    QCOMPARE(file.takeFailure(), 0);
+    QCOMPARE(TestFiles::read(board), QByteArray("new\r\n"));
+    QCOMPARE(GetFileAttributesW(name) & DWORD(attributes), DWORD(attributes));
 }
 
 void tst_TextFileWindows::deviceNamesAreNotOpened_data()
