@@ -33,7 +33,7 @@ private:
 } // namespace
 
 bool sendBoard(BoardLine &line, const LinkSettings &settings, const RowTexts &rowTexts,
-               const SendReport &report, const std::atomic<bool> *stop)
+               const SendReport &report, const SendStop *stop)
 {
     line.openFor(settings);
     if (report.opened)

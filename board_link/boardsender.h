@@ -2,12 +2,12 @@
 
 #include "boardshape.h"
 #include "linksettings.h"
+#include "sendstop.h"
 #include "tcomport.h"
 
 #include <QObject>
 #include <QThread>
 
-#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -31,7 +31,8 @@ public:
 
     // Starts a send; does nothing while one runs.
     void start(const LinkSettings &settings, const BoardValueTexts &texts);
-    // Asks the send that runs to stop once the byte being written has been taken.
+    // Asks the send that runs to stop: at once in a pause, else once the byte being written has
+    // been taken.
     void cancel();
     // From start until ended has been emitted.
     bool busy() const { return m_busy; }
@@ -62,7 +63,7 @@ private:
     QObject m_worker;
     // The program's one serial port, made on the sending thread.
     std::unique_ptr<TComPort> ComPort1;
-    std::atomic<bool> m_stop = false;
+    SendStop m_stop;
     bool m_busy = false;
     std::mutex m_mutex;
     std::condition_variable m_stopped;

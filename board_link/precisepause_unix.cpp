@@ -12,21 +12,22 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::nanoseconds;
 
-// A thread asleep until an absolute time on the monotonic clock (the steady clock's own) wakes
-// some 20 to 100 µs late once its timer slack is 1 ns. It sleeps until this long before the end
-// and watches the clock for the rest: long enough to catch about half the wake-ups, short enough
-// that a send's CPU time stays well under twice that of a sender that only sleeps (bench_pacing:
-// watching for 100 µs cost up to 2.3 times as much at delay 1).
-constexpr std::chrono::microseconds clockWatch{60};
+// A thread asleep until an absolute time on the monotonic clock wakes late, by some 5 to 100 µs
+// once its timer slack is 1 ns. It sleeps until about its usual lateness before the end and
+// watches the clock for the rest, so that most pauses end within a few µs of their time while
+// the watch costs little CPU: a fixed watch long enough to cover most wake-ups (60 µs) cost a
+// send at delay 1 twice the CPU of a sender that only sleeps.
+constexpr nanoseconds longestWatch = std::chrono::microseconds(100);
+constexpr nanoseconds firstWatch = std::chrono::microseconds(20);
 
-// A stop flag is looked at this often during a long pause.
-constexpr std::chrono::milliseconds stopCheck{20};
+// This thread's recent lateness on waking, smoothed over about eight wake-ups.
+thread_local nanoseconds watch = firstWatch;
 
 void sleepUntil(SteadyTime wake)
 {
-    const auto since =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(wake.time_since_epoch());
+    const auto since = std::chrono::duration_cast<nanoseconds>(wake.time_since_epoch());
     timespec at{};
     at.tv_sec = time_t(since.count() / 1'000'000'000);
     at.tv_nsec = long(since.count() % 1'000'000'000);
@@ -34,19 +35,28 @@ void sleepUntil(SteadyTime wake)
     }
 }
 
+void noteLateness(nanoseconds lateness)
+{
+    watch = std::clamp(watch + (lateness - watch) / 8, nanoseconds::zero(), longestWatch);
+}
+
 } // namespace
 
 static_assert(Clock::is_steady);
 
-bool pauseUntil(SteadyTime end, const std::atomic<bool> *stop)
+bool pauseUntil(SteadyTime end, const SendStop *stop)
 {
-    const SteadyTime wake = end - clockWatch;
-    for (SteadyTime now = Clock::now(); now < wake; now = Clock::now()) {
-        if (stop && *stop)
-            return false;
-        sleepUntil(stop ? std::min(wake, now + stopCheck) : wake);
+    const SteadyTime wake = end - watch;
+    if (Clock::now() < wake) {
+        if (stop) {
+            if (!stop->waitUntil(wake))
+                return false;
+        } else {
+            sleepUntil(wake);
+        }
+        noteLateness(Clock::now() - wake);
     }
-    if (stop && *stop)
+    if (stop && stop->requested())
         return false;
     while (Clock::now() < end) {
     }
