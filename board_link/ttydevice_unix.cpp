@@ -1,0 +1,132 @@
+#include "ttydevice.h"
+
+#include "adapternumbering.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <dirent.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace
+{
+
+QByteArray readSmallFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(64 * 1024);
+}
+
+bool servedByATerminalDriver(dev_t device, const QString &ttyDrivers)
+{
+    const quint32 major = ::major(device);
+    const quint32 minor = ::minor(device);
+    for (const TtyDriverRange &range : parseTtyDrivers(readSmallFile(ttyDrivers))) {
+        if (range.major == major && range.firstMinor <= minor && minor <= range.lastMinor)
+            return true;
+    }
+    return false;
+}
+
+QString groupName(gid_t group)
+{
+    if (const ::group *entry = ::getgrgid(group))
+        return QString::fromLocal8Bit(entry->gr_name);
+    return QString::number(group);
+}
+
+QString sysfsText(const QDir &folder, const char *name)
+{
+    return QString::fromUtf8(readSmallFile(folder.filePath(QLatin1String(name)))).trimmed();
+}
+
+} // namespace
+
+std::vector<TtyDriverRange> parseTtyDrivers(const QByteArray &text)
+{
+    std::vector<TtyDriverRange> ranges;
+    for (const QByteArray &line : text.split('\n')) {
+        // The name may hold blanks; the fields from the device prefix on do not.
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5)
+            continue;
+        const qsizetype at = fields.size() - 3;
+        bool majorOk = false;
+        const quint32 major = fields.at(at).toUInt(&majorOk);
+        const QList<QByteArray> minors = fields.at(at + 1).split('-');
+        bool firstOk = false;
+        bool lastOk = false;
+        const quint32 first = minors.front().toUInt(&firstOk);
+        const quint32 last = minors.size() == 2 ? minors.back().toUInt(&lastOk) : first;
+        if (minors.size() == 1)
+            lastOk = firstOk;
+        if (majorOk && firstOk && lastOk && minors.size() <= 2 && first <= last)
+            ranges.push_back({major, first, last});
+    }
+    return ranges;
+}
+
+DeviceLook lookAtDevice(const QString &device, const QString &ttyDrivers)
+{
+    struct stat status {
+    };
+    if (::stat(QFile::encodeName(device).constData(), &status) != 0)
+        return {errno == ELOOP ? DeviceStanding::notSerial : DeviceStanding::missing, {}};
+    if (!S_ISCHR(status.st_mode) || !servedByATerminalDriver(status.st_rdev, ttyDrivers))
+        return {DeviceStanding::notSerial, {}};
+    // access(2) asks with the real user's rights, the ones the program opens the port with.
+    if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0)
+        return {DeviceStanding::forbidden, groupName(status.st_gid)};
+    return {DeviceStanding::serial, {}};
+}
+
+QString usbDescription(const QString &device, const QString &ttyClass)
+{
+    const QString entry = QDir(ttyClass).filePath(QFileInfo(device).fileName() + "/device");
+    QString at = QFileInfo(entry).canonicalFilePath();
+    if (at.isEmpty())
+        return {};
+    // The tty's own folder sits below the USB interface, which sits below the USB device that
+    // tells its maker, product and serial number.
+    for (int up = 0; up < 4 && !at.isEmpty(); ++up) {
+        const QDir folder(at);
+        const QString product = sysfsText(folder, "product");
+        if (!product.isEmpty()) {
+            const QString maker = sysfsText(folder, "manufacturer");
+            const QString serial = sysfsText(folder, "serial");
+            QString description =
+                maker.isEmpty() || product.startsWith(maker) ? product : maker + " " + product;
+            if (!serial.isEmpty())
+                description += QStringLiteral(" (%1)").arg(serial);
+            return description;
+        }
+        at = QFileInfo(at).path();
+        if (at == QLatin1String("/sys/devices") || at == QLatin1String("/"))
+            break;
+    }
+    return {};
+}
+
+QStringList usbSerialDevices(const QString &ttyClass)
+{
+    QStringList devices;
+    DIR *folder = ::opendir(QFile::encodeName(ttyClass).constData());
+    if (!folder)
+        return devices;
+    while (const dirent *entry = ::readdir(folder)) {
+        const QString device = QStringLiteral("/dev/") + QFile::decodeName(entry->d_name);
+        if (isUsbSerialAdapter(device))
+            devices << device;
+    }
+    ::closedir(folder);
+    devices.sort();
+    return devices;
+}
