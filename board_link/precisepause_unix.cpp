@@ -14,15 +14,17 @@ namespace
 using Clock = std::chrono::steady_clock;
 using std::chrono::nanoseconds;
 
-// A thread asleep until an absolute time on the monotonic clock wakes late, by some 5 to 100 µs
-// once its timer slack is 1 ns. It sleeps until about its usual lateness before the end and
-// watches the clock for the rest, so that most pauses end within a few µs of their time while
-// the watch costs little CPU: a fixed watch long enough to cover most wake-ups (60 µs) cost a
-// send at delay 1 twice the CPU of a sender that only sleeps.
+// A thread asleep until an absolute time on the monotonic clock wakes late, by some 5 to 150 µs
+// once its timer slack is 1 ns, more on a busy machine. It sleeps until the end less the
+// lateness that a quarter of its recent wake-ups stayed under, and watches the clock for the
+// rest: the pauses end closer to their time than a plain sleep's while only one wake-up in four
+// watches, briefly. A fixed watch that covered most wake-ups (60 µs) cost a send at delay 1 twice
+// the CPU of a sender that only sleeps.
 constexpr nanoseconds longestWatch = std::chrono::microseconds(100);
-constexpr nanoseconds firstWatch = std::chrono::microseconds(20);
+constexpr nanoseconds firstWatch = std::chrono::microseconds(10);
+constexpr nanoseconds watchStep = std::chrono::microseconds(4);
 
-// This thread's recent lateness on waking, smoothed over about eight wake-ups.
+// This thread's estimate of that lateness.
 thread_local nanoseconds watch = firstWatch;
 
 void sleepUntil(SteadyTime wake)
@@ -35,9 +37,12 @@ void sleepUntil(SteadyTime wake)
     }
 }
 
+// Moves the estimate towards the lateness a quarter of the wake-ups stay under: down by three
+// steps after a wake-up that came in time to watch, up by one after a later one.
 void noteLateness(nanoseconds lateness)
 {
-    watch = std::clamp(watch + (lateness - watch) / 8, nanoseconds::zero(), longestWatch);
+    const nanoseconds moved = lateness < watch ? watch - 3 * watchStep : watch + watchStep;
+    watch = std::clamp(moved, nanoseconds::zero(), longestWatch);
 }
 
 } // namespace
