@@ -7,8 +7,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -17,12 +19,29 @@
 namespace
 {
 
+// These files are read on the window thread as the user types: plain reads, no file engine.
 QByteArray readSmallFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return {};
-    return file.read(64 * 1024);
+    QByteArray text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (text.size() < 64 * 1024 && (n = ::read(file, buffer, sizeof buffer)) > 0)
+        text.append(buffer, n);
+    ::close(file);
+    return text;
+}
+
+QString realPath(const QString &path)
+{
+    char *resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString real = QFile::decodeName(resolved);
+    std::free(resolved);
+    return real;
 }
 
 bool servedByATerminalDriver(dev_t device, const QString &ttyDrivers)
@@ -91,7 +110,7 @@ DeviceLook lookAtDevice(const QString &device, const QString &ttyDrivers)
 QString usbDescription(const QString &device, const QString &ttyClass)
 {
     const QString entry = QDir(ttyClass).filePath(QFileInfo(device).fileName() + "/device");
-    QString at = QFileInfo(entry).canonicalFilePath();
+    QString at = realPath(entry);
     if (at.isEmpty())
         return {};
     // The tty's own folder sits below the USB interface, which sits below the USB device that
