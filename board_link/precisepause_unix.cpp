@@ -1,6 +1,7 @@
 #include "precisepause.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include <time.h>
@@ -24,8 +25,13 @@ constexpr nanoseconds longestWatch = std::chrono::microseconds(100);
 constexpr nanoseconds firstWatch = std::chrono::microseconds(10);
 constexpr nanoseconds watchStep = std::chrono::microseconds(4);
 
-// This thread's estimate of that lateness.
-thread_local nanoseconds watch = firstWatch;
+// The estimate of that lateness: the machine's more than a thread's, so one for all threads.
+std::atomic<nanoseconds::rep> watchNanoseconds = firstWatch.count();
+
+nanoseconds watch()
+{
+    return nanoseconds(watchNanoseconds.load(std::memory_order_relaxed));
+}
 
 void sleepUntil(SteadyTime wake)
 {
@@ -41,8 +47,10 @@ void sleepUntil(SteadyTime wake)
 // steps after a wake-up that came in time to watch, up by one after a later one.
 void noteLateness(nanoseconds lateness)
 {
-    const nanoseconds moved = lateness < watch ? watch - 3 * watchStep : watch + watchStep;
-    watch = std::clamp(moved, nanoseconds::zero(), longestWatch);
+    const nanoseconds was = watch();
+    const nanoseconds moved = lateness < was ? was - 3 * watchStep : was + watchStep;
+    watchNanoseconds.store(std::clamp(moved, nanoseconds::zero(), longestWatch).count(),
+                           std::memory_order_relaxed);
 }
 
 } // namespace
@@ -51,7 +59,7 @@ static_assert(Clock::is_steady);
 
 bool pauseUntil(SteadyTime end, const SendStop *stop)
 {
-    const SteadyTime wake = end - watch;
+    const SteadyTime wake = end - watch();
     if (Clock::now() < wake) {
         if (stop) {
             if (!stop->waitUntil(wake))
