@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -44,15 +46,29 @@ QString realPath(const QString &path)
     return real;
 }
 
-bool servedByATerminalDriver(dev_t device, const QString &ttyDrivers)
+bool servedBy(const std::vector<TtyDriverRange> &ranges, dev_t device)
 {
     const quint32 major = ::major(device);
     const quint32 minor = ::minor(device);
-    for (const TtyDriverRange &range : parseTtyDrivers(readSmallFile(ttyDrivers))) {
-        if (range.major == major && range.firstMinor <= minor && minor <= range.lastMinor)
-            return true;
-    }
-    return false;
+    return std::any_of(ranges.begin(), ranges.end(), [&](const TtyDriverRange &range) {
+        return range.major == major && range.firstMinor <= minor && minor <= range.lastMinor;
+    });
+}
+
+// The drivers' table is read again only for a device it does not list: drivers come with the
+// modules of newly plugged adapters and seldom go, and a terminal device, the usual answer, then
+// costs no read as the user steps through the numbers.
+bool servedByATerminalDriver(dev_t device, const QString &ttyDrivers)
+{
+    static std::mutex guard;
+    static QString knownFile;
+    static std::vector<TtyDriverRange> known;
+    const std::lock_guard lock(guard);
+    if (knownFile == ttyDrivers && servedBy(known, device))
+        return true;
+    knownFile = ttyDrivers;
+    known = parseTtyDrivers(readSmallFile(ttyDrivers));
+    return servedBy(known, device);
 }
 
 QString groupName(gid_t group)
@@ -109,6 +125,9 @@ DeviceLook lookAtDevice(const QString &device, const QString &ttyDrivers)
 
 QString usbDescription(const QString &device, const QString &ttyClass)
 {
+    // Built-in ports and pseudo-terminals have no USB device above them.
+    if (!isUsbSerialAdapter(device))
+        return {};
     const QString entry = QDir(ttyClass).filePath(QFileInfo(device).fileName() + "/device");
     QString at = realPath(entry);
     if (at.isEmpty())
