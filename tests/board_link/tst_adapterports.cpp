@@ -90,6 +90,7 @@ private slots:
     void reachOfForbiddenDevice();
     void terminalDrivers_data();
     void terminalDrivers();
+    void driversTableFollowed();
     void adapterDescriptions_data();
     void adapterDescriptions();
     void adaptersListed();
@@ -401,6 +402,24 @@ void tst_AdapterPorts::terminalDrivers()
                     .arg(range.firstMinor)
                     .arg(range.lastMinor);
     QCOMPARE(seen.join(u' '), ranges);
+}
+
+// A device the drivers' table did not list is looked up afresh: a driver loaded meanwhile, as for
+// a newly plugged adapter, counts at once.
+void tst_AdapterPorts::driversTableFollowed()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString drivers = folder.filePath(QStringLiteral("drivers"));
+    QVERIFY(writeFile(drivers, "serial               /dev/ttyS       4 64-111 serial\n"));
+    QCOMPARE(lookAtDevice(board.devicePath(), drivers).standing, DeviceStanding::notSerial);
+    QVERIFY(writeFile(drivers, "serial               /dev/ttyS       4 64-111 serial\n"
+                               "pty_slave            /dev/pts      136 0-1048575 pty:slave\n"));
+    QCOMPARE(lookAtDevice(board.devicePath(), drivers).standing, DeviceStanding::serial);
+    QCOMPARE(lookAtDevice(QStringLiteral("/dev/null"), drivers).standing,
+             DeviceStanding::notSerial);
 }
 
 void tst_AdapterPorts::adapterDescriptions_data()
