@@ -78,7 +78,8 @@ pid_t startXvfb(std::string &display)
     ::close(channel[0]);
     if (got <= 0)
         return -1;
-    display = ":" + std::string(number, size_t(got));
+    display = ":";
+    display.append(number, size_t(got));
     display.erase(display.find_last_not_of("\n ") + 1);
     return server;
 }
