@@ -61,7 +61,7 @@ bool SendStop::waitUntil(SteadyTime deadline) const
         const auto left = duration_cast<nanoseconds>(deadline - steady_clock::now());
         if (left <= nanoseconds::zero())
             return true;
-        if (m_system->timer) {
+        if (m_system->timer && m_system->requested) {
             // Relative, in 100 ns units; the loop covers a timer that fires a little ahead of
             // the steady clock.
             LARGE_INTEGER due{};
@@ -72,10 +72,14 @@ bool SendStop::waitUntil(SteadyTime deadline) const
                 continue;
             }
         }
-        // The system timer's resolution, raised while the port is open.
+        // The system timer's resolution, raised while the port is open. Without an event (the
+        // system had none to give) the wait sleeps in short steps and looks at the request.
         const auto milliseconds = duration_cast<std::chrono::milliseconds>(left + 999us).count();
-        WaitForSingleObject(m_system->requested,
-                            DWORD(std::min<long long>(milliseconds, 0x7fffffff)));
+        if (m_system->requested)
+            WaitForSingleObject(m_system->requested,
+                                DWORD(std::min<long long>(milliseconds, 0x7fffffff)));
+        else
+            Sleep(DWORD(std::min<long long>(milliseconds, 20)));
     }
     return false;
 }
