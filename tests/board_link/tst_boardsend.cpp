@@ -1,3 +1,4 @@
+#include "boardsender.h"
 #include "linksettings.h"
 #include "portnaming.h"
 #include "ptyboard.h"
@@ -24,12 +25,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -119,6 +122,7 @@ private slots:
     void stopMidSend_data();
     void stopMidSend();
     void closingMidSend();
+    void stopReleasesThePortAtOnce();
     void busyLine();
 
 private:
@@ -480,6 +484,34 @@ void tst_BoardSend::closingMidSend()
     QTest::qWait(200);
     QCOMPARE(reports.texts, QStringList());
     QCOMPARE(board.received().size(), arrived);
+}
+
+// A stop wakes the pause it falls in: from the request to the port released takes a moment, not
+// the rest of a 40 ms byte pause or a later look at the request.
+void tst_BoardSend::stopReleasesThePortAtOnce()
+{
+    PtyBoard board;
+    BoardSender sender;
+    BoardValueTexts texts;
+    texts.fill(QByteArray("1234567"));
+    std::vector<qint64> took;
+    for (int stop = 0; stop < 5; ++stop) {
+        const qsizetype before = board.received().size();
+        sender.start(LinkSettings{1, 20}, texts);
+        QVERIFY(board.waitForBytes(before + 3, 5000));
+        // At another moment of a byte pause each time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(7 * stop + 3));
+        QElapsedTimer clock;
+        clock.start();
+        sender.cancel();
+        QVERIFY(sender.waitUntilStopped(1000));
+        took.push_back(clock.nsecsElapsed() / 1000);
+        QTRY_VERIFY(!sender.busy());
+        QVERIFY(!sender.port().connected());
+    }
+    std::sort(took.begin(), took.end());
+    QVERIFY2(took[took.size() / 2] < 8000,
+             qPrintable(QStringLiteral("median %1 µs").arg(took[took.size() / 2])));
 }
 
 void tst_BoardSend::busyLine()
