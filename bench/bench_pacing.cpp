@@ -1,46 +1,61 @@
 // Sends the ten rows to a pseudo-terminal linked as com1, for the delay settings 0, 1, 3 and 20,
-// once through the program's own send (sendBoard, on a thread readied as the program readies
-// its sending thread) and once through a plain sender that writes each byte and then sleeps for
-// the pause, turn about, and prints side by side for each delay setting:
-// - the whole send, from opening the port to its end, against its paced minimum 480·d + 20 ms;
-// - the shortest pause from a write's return to the next write, after a byte and after a frame;
-// - the CPU time of the sending thread per send.
-// Whole sends and CPU times are medians over the sends, pauses the shortest of all.
+// turn about through the program's send as the program runs it (a BoardSender, on its own thread,
+// with its stop) and through a raw sender beside it as the baseline: one write() per byte on the
+// device, then a relative clock_nanosleep of the pause with the default timer slack, no program
+// class in between, and like the program a 20 ms settle before opening. It prints for each delay:
+// - the whole send, from asking for it to the port released, against the raw sender's;
+// - the shortest gap between bytes as the board receives them, after a byte and after a frame;
+// - the shortest pause from a write's return to the next write, of the program's pacing on a
+//   port it writes through (the raw sender's pauses are its sleeps);
+// - the CPU time of the sending thread per send, against the raw sender's.
+// Then, at delay 20, the time from a stop (what Esc and closing the window ask for) to the port
+// released, against a byte's time on the line. Medians over the sends, pauses the shortest.
 //
 //   bench_pacing [number of sends per delay setting and sender, default 3]
 
 #include "boardline.h"
 #include "boardsend.h"
+#include "boardsender.h"
 #include "linksettings.h"
 #include "precisepause.h"
 #include "ptyboard.h"
 #include "rowframe.h"
+#include "sendstop.h"
 #include "serialline.h"
+#include "tcomport.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <termios.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace
 {
 
 using Clock = std::chrono::steady_clock;
 
-double threadCpuSeconds()
+constexpr int rows = 10;
+constexpr qsizetype boardBytes = 190;
+
+double cpuSeconds(clockid_t clock)
 {
     timespec used{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    ::clock_gettime(clock, &used);
     return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
@@ -49,7 +64,147 @@ double milliseconds(Clock::duration span)
     return std::chrono::duration<double, std::milli>(span).count();
 }
 
-// The program's serial line, with the time every write began and returned.
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QByteArrayList rowTexts(int row)
+{
+    return {QByteArray::number((2 * row + 1) * 314159 % 10000000).rightJustified(7, ' '),
+            QByteArray::number((2 * row + 2) * 314159 % 10000000).rightJustified(7, ' ')};
+}
+
+BoardValueTexts valueTexts()
+{
+    BoardValueTexts texts;
+    for (int row = 0; row < rows; ++row) {
+        const QByteArrayList values = rowTexts(row);
+        for (int value = 0; value < BoardShape::valuesPerRow; ++value)
+            texts[size_t(BoardShape::valueIndex(row, value))] = values.at(value);
+    }
+    return texts;
+}
+
+void sleepFor(qint64 milliseconds)
+{
+    const timespec span{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1'000'000};
+    ::clock_nanosleep(CLOCK_MONOTONIC, 0, &span, nullptr);
+}
+
+// The baseline: the device opened and set raw at 9600 bits per second, each byte written, then
+// a sleep for its pause; a sleep for the frame pause.
+bool rawSend(const QString &device, qint32 delay)
+{
+    sleepFor(TComPort::settlePause);
+    const int line = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY);
+    if (line < 0)
+        return false;
+    termios settings{};
+    ::tcgetattr(line, &settings);
+    ::cfmakeraw(&settings);
+    ::cfsetspeed(&settings, B9600);
+    ::tcsetattr(line, TCSANOW, &settings);
+    bool written = true;
+    for (int row = 0; row < rows; ++row) {
+        for (const char byte : rowFrame(rowPayload(row, rowTexts(row)))) {
+            written = ::write(line, &byte, 1) == 1 && written;
+            sleepFor(bytePause(delay));
+        }
+        sleepFor(framePause(delay));
+    }
+    ::tcdrain(line);
+    ::close(line);
+    return written;
+}
+
+struct Figures {
+    std::vector<double> wholeSends;
+    std::vector<double> cpuSeconds;
+    double shortestByteGap = 1e9;
+    double shortestFrameGap = 1e9;
+    std::vector<double> byteGaps;
+    bool failed = false;
+
+    // The gaps between the board's bytes as they arrived.
+    void noteArrivals(const PtyBoard &board)
+    {
+        const QByteArray bytes = board.received();
+        const std::vector<qint64> arrivals = board.arrivals();
+        for (size_t i = 1; i < arrivals.size(); ++i) {
+            const double gap = double(arrivals[i] - arrivals[i - 1]) / 1e6;
+            if (bytes.at(qsizetype(i)) == '\r') {
+                shortestFrameGap = std::min(shortestFrameGap, gap);
+            } else {
+                shortestByteGap = std::min(shortestByteGap, gap);
+                byteGaps.push_back(gap);
+            }
+        }
+    }
+};
+
+// The program's sender, with the CPU clock of its thread.
+struct ProgramSender {
+    // Starts a send and waits until the port is released.
+    void sendAndWait(const LinkSettings &settings)
+    {
+        sender.start(settings, valueTexts());
+        sender.waitUntilStopped(60'000);
+        // Lets the ended signal through, which makes the sender free for the next send.
+        while (sender.busy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // Before the sender, whose line is made on its thread while it is constructed.
+    clockid_t clock{};
+    BoardSender sender{[this] {
+        ::pthread_getcpuclockid(::pthread_self(), &clock);
+        return makeSerialLine();
+    }};
+};
+
+void measureProgram(ProgramSender &program, Figures &figures, const LinkSettings &settings)
+{
+    PtyBoard board(QStringLiteral("com1"), PtyBoard::Receiver::watchesClosely);
+    const double cpuBefore = cpuSeconds(program.clock);
+    const Clock::time_point start = Clock::now();
+    program.sendAndWait(settings);
+    figures.wholeSends.push_back(milliseconds(Clock::now() - start));
+    figures.cpuSeconds.push_back(cpuSeconds(program.clock) - cpuBefore);
+    if (!board.waitForBytes(boardBytes, 5000) || board.received().size() != boardBytes) {
+        figures.failed = true;
+        return;
+    }
+    figures.noteArrivals(board);
+}
+
+void measureRaw(Figures &figures, const LinkSettings &settings)
+{
+    PtyBoard board(QStringLiteral("com1"), PtyBoard::Receiver::watchesClosely);
+    double took = 0;
+    double cpu = 0;
+    bool sent = false;
+    std::thread sender([&] {
+        const double cpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const Clock::time_point start = Clock::now();
+        sent = rawSend(board.devicePath(), settings.delay);
+        took = milliseconds(Clock::now() - start);
+        cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
+    });
+    sender.join();
+    if (!sent || !board.waitForBytes(boardBytes, 5000) || board.received().size() != boardBytes) {
+        figures.failed = true;
+        return;
+    }
+    figures.wholeSends.push_back(took);
+    figures.cpuSeconds.push_back(cpu);
+    figures.noteArrivals(board);
+}
+
+// The port, with the time every write began and returned.
 class TimedLine : public BoardLine
 {
 public:
@@ -73,91 +228,49 @@ private:
     std::unique_ptr<BoardLine> m_port = makeSerialLine();
 };
 
-QByteArrayList rowTexts(int row)
-{
-    return {QByteArray::number((2 * row + 1) * 314159 % 10000000).rightJustified(7, ' '),
-            QByteArray::number((2 * row + 2) * 314159 % 10000000).rightJustified(7, ' ')};
-}
-
-// The plain sender: each byte written, then a sleep for its pause; a sleep for the frame pause.
-void plainSend(BoardLine &line, const LinkSettings &settings)
-{
-    line.openFor(settings);
-    for (int row = 0; row < 10; ++row) {
-        for (const char byte : rowFrame(rowPayload(row, rowTexts(row)))) {
-            line.writeByte(byte);
-            std::this_thread::sleep_for(std::chrono::milliseconds(bytePause(settings.delay)));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(framePause(settings.delay)));
-    }
-    line.finish();
-}
-
-struct Figures {
-    std::vector<double> wholeSends;
-    std::vector<double> cpuSeconds;
-    double shortestBytePause = 1e9;
-    double shortestFramePause = 1e9;
-    std::vector<double> bytePauses;
-    std::vector<double> writeTimes;
-    bool failed = false;
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// One send on a thread of its own, with the board listening on com1.
-void measure(Figures &figures, const LinkSettings &settings, bool paced)
+// The shortest pauses from a write's return, after a byte and after a frame, of sendBoard with a
+// stop on a thread readied as the program readies its sending thread.
+std::pair<double, double> shortestPausesFromWrites(const LinkSettings &settings)
 {
     PtyBoard board(QStringLiteral("com1"));
-    if (!board.isValid()) {
-        figures.failed = true;
-        return;
-    }
-    double took = 0;
-    double cpu = 0;
-    QByteArray bytes;
-    std::vector<Clock::time_point> began;
-    std::vector<Clock::time_point> returned;
-    // A QThread, so that the port's notifiers have the thread they need.
+    double afterByte = 1e9;
+    double afterFrame = 1e9;
     std::unique_ptr<QThread> sender(QThread::create([&] {
+        preparePausingThread();
         TimedLine line;
-        if (paced)
-            preparePausingThread();
-        const double cpuBefore = threadCpuSeconds();
-        const Clock::time_point start = Clock::now();
-        if (paced)
-            sendBoard(line, settings, rowTexts);
-        else
-            plainSend(line, settings);
-        took = milliseconds(Clock::now() - start);
-        cpu = threadCpuSeconds() - cpuBefore;
-        bytes = line.bytes;
-        began = line.began;
-        returned = line.returned;
+        SendStop stop;
+        sendBoard(line, settings, rowTexts, {}, &stop);
+        for (size_t i = 1; i < line.began.size(); ++i) {
+            const double pause = milliseconds(line.began[i] - line.returned[i - 1]);
+            double &shortest = line.bytes.at(qsizetype(i)) == '\r' ? afterFrame : afterByte;
+            shortest = std::min(shortest, pause);
+        }
     }));
     sender->start();
     sender->wait();
-    if (!board.waitForBytes(190, 5000) || board.received().size() != 190) {
-        figures.failed = true;
-        return;
+    return {afterByte, afterFrame};
+}
+
+// From a stop asked for at a random moment of a delay-20 send to the port released.
+std::vector<double> stopTimes(ProgramSender &program, int stops)
+{
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<int> bytesFirst(2, 40);
+    std::uniform_int_distribution<int> thenMicroseconds(0, 40'000);
+    std::vector<double> times;
+    for (int stop = 0; stop < stops; ++stop) {
+        PtyBoard board(QStringLiteral("com1"));
+        program.sender.start(LinkSettings{1, 20}, valueTexts());
+        board.waitForBytes(bytesFirst(random), 10'000);
+        std::this_thread::sleep_for(std::chrono::microseconds(thenMicroseconds(random)));
+        const Clock::time_point asked = Clock::now();
+        program.sender.cancel();
+        program.sender.waitUntilStopped(5000);
+        times.push_back(milliseconds(Clock::now() - asked));
+        while (program.sender.busy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    figures.wholeSends.push_back(took);
-    figures.cpuSeconds.push_back(cpu);
-    for (size_t i = 0; i < began.size(); ++i) {
-        figures.writeTimes.push_back(milliseconds(returned[i] - began[i]));
-        if (i == 0)
-            continue;
-        const double pause = milliseconds(began[i] - returned[i - 1]);
-        const bool frameStart = bytes.at(qsizetype(i)) == '\r';
-        double &shortest = frameStart ? figures.shortestFramePause : figures.shortestBytePause;
-        shortest = std::min(shortest, pause);
-        if (!frameStart)
-            figures.bytePauses.push_back(pause);
-    }
+    return times;
 }
 
 } // namespace
@@ -168,34 +281,47 @@ int main(int argc, char *argv[])
     // Links the pseudo-terminal in a private test location, never in the user's ports folder.
     QStandardPaths::setTestModeEnabled(true);
     const int sends = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    ProgramSender program;
+    {
+        SendStop stop;
+        std::printf("pauses wait on: %s\n\n", stop.waitKind());
+    }
 
-    std::printf("%-6s %-34s %-34s %-22s %-22s\n", "delay", "whole send (paced / plain)",
-                "vs paced minimum (paced / plain)", "byte pause min (ms)", "CPU per send (s)");
+    std::printf("%-6s %-32s %-9s %-24s %-24s %-26s %-9s\n", "delay", "whole send program / raw",
+                "ratio", "byte gap min prog / raw", "frame gap min prog / raw",
+                "CPU per send program / raw", "ratio");
     for (const qint32 delay : {0, 1, 3, 20}) {
         const LinkSettings settings{1, delay};
         Figures paced;
-        Figures plain;
+        Figures raw;
         for (int run = 0; run < sends; ++run) {
-            measure(paced, settings, true);
-            measure(plain, settings, false);
+            measureProgram(program, paced, settings);
+            measureRaw(raw, settings);
         }
-        if (paced.failed || plain.failed) {
+        if (paced.failed || raw.failed) {
             std::fprintf(stderr, "delay %d: a send did not deliver its 190 bytes\n", delay);
             return 1;
         }
-        const double minimum = 480.0 * delay + 20.0;
+        const auto [afterByte, afterFrame] = shortestPausesFromWrites(settings);
         const double pacedWhole = median(paced.wholeSends);
-        const double plainWhole = median(plain.wholeSends);
-        std::printf("%-6d %8.2f / %8.2f ms (min %5.0f) %+8.2f %% / %+8.2f %%    %7.3f / %7.3f"
-                    "      %7.4f / %7.4f\n",
-                    delay, pacedWhole, plainWhole, minimum, 100 * (pacedWhole / minimum - 1),
-                    100 * (plainWhole / minimum - 1), paced.shortestBytePause,
-                    plain.shortestBytePause, median(paced.cpuSeconds), median(plain.cpuSeconds));
-        std::printf("%-6s frame pause min (from the frame's last byte) %.3f / %.3f ms (at least "
-                    "%d); byte pause median %.3f / %.3f ms; write median %.3f / %.3f ms\n",
-                    "", paced.shortestFramePause, plain.shortestFramePause, 12 * delay,
-                    median(paced.bytePauses), median(plain.bytePauses), median(paced.writeTimes),
-                    median(plain.writeTimes));
+        const double rawWhole = median(raw.wholeSends);
+        const double pacedCpu = median(paced.cpuSeconds) * 1000;
+        const double rawCpu = median(raw.cpuSeconds) * 1000;
+        std::printf("%-6d %9.2f / %9.2f ms (min %4.0f) %7.4f   %8.3f / %8.3f ms    %8.3f / %8.3f "
+                    "ms    %7.2f / %7.2f ms      %6.2f\n",
+                    delay, pacedWhole, rawWhole, 480.0 * delay + 20.0, pacedWhole / rawWhole,
+                    paced.shortestByteGap, raw.shortestByteGap, paced.shortestFrameGap,
+                    raw.shortestFrameGap, pacedCpu, rawCpu, rawCpu > 0 ? pacedCpu / rawCpu : 0);
+        std::printf("%-6s byte gap median %.3f / %.3f ms; program's shortest pause from a write's "
+                    "return: %.3f ms after a byte (at least %d), %.3f ms after a frame (at least "
+                    "%d)\n",
+                    "", median(paced.byteGaps), median(raw.byteGaps), afterByte, 2 * delay,
+                    afterFrame, 12 * delay);
     }
+
+    const std::vector<double> stops = stopTimes(program, std::max(5, 3 * sends));
+    std::printf("\nstop -> port released, delay 20: median %.3f ms, longest %.3f ms, over %zu "
+                "stops (a byte's time on the line: 1.042 ms)\n",
+                median(stops), *std::max_element(stops.begin(), stops.end()), stops.size());
     return 0;
 }

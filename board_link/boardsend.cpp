@@ -51,7 +51,7 @@ void yolla(ByteSink &sink, const Pause &pause, qint32 delay, int row, const QByt
 } // namespace
 
 bool sendBoard(BoardLine &line, const LinkSettings &settings, const RowTexts &rowTexts,
-               const SendReport &report, const std::atomic<bool> *stop)
+               const SendReport &report, const SendStop *stop)
 {
     comac(line, settings, report);
 

@@ -2,11 +2,11 @@
 
 #include "boardline.h"
 #include "linksettings.h"
+#include "sendstop.h"
 
 #include <QByteArrayList>
 #include <QtGlobal>
 
-#include <atomic>
 #include <functional>
 
 // How far a send has got.
@@ -28,8 +28,8 @@ using RowTexts = std::function<QByteArrayList(int row)>;
 
 // Sends a whole board: opens the line for the link settings, sends one paced frame per row from
 // the first row to the last, and finishes the line. A failure raises and ends the send at that
-// point, leaving the line as the failure left it. Setting the stop flag, from any thread, ends
-// the send once the byte being written has been taken: the line is closed, discarding what has
-// not gone out, and false is returned. True when every row went out.
+// point, leaving the line as the failure left it. A stop requested, from any thread, ends the
+// send at once in a pause, else once the byte being written has been taken: the line is closed,
+// discarding what has not gone out, and false is returned. True when every row went out.
 bool sendBoard(BoardLine &line, const LinkSettings &settings, const RowTexts &rowTexts,
-               const SendReport &report = {}, const std::atomic<bool> *stop = nullptr);
+               const SendReport &report = {}, const SendStop *stop = nullptr);

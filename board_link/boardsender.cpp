@@ -34,7 +34,7 @@ void BoardSender::start(const LinkSettings &settings, const BoardValueTexts &tex
     if (m_busy)
         return;
     m_busy = true;
-    m_stop = false;
+    m_stop.reset();
     {
         std::lock_guard lock(m_mutex);
         m_running = true;
@@ -45,7 +45,7 @@ void BoardSender::start(const LinkSettings &settings, const BoardValueTexts &tex
 
 void BoardSender::cancel()
 {
-    m_stop = true;
+    m_stop.request();
 }
 
 bool BoardSender::waitUntilStopped(int milliseconds)

@@ -3,11 +3,11 @@
 #include "boardline.h"
 #include "boardshape.h"
 #include "linksettings.h"
+#include "sendstop.h"
 
 #include <QObject>
 #include <QThread>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -35,7 +35,8 @@ public:
 
     // Starts a send; does nothing while one runs.
     void start(const LinkSettings &settings, const BoardValueTexts &texts);
-    // Asks the send that runs to stop once the byte being written has been taken.
+    // Asks the send that runs to stop: at once in a pause, else once the byte being written has
+    // been taken.
     void cancel();
     // From start until ended has been emitted.
     bool busy() const { return m_busy; }
@@ -64,7 +65,7 @@ private:
     // The program's one line, made on the sending thread.
     std::unique_ptr<BoardLine> ComPort1;
     std::chrono::milliseconds m_longestStop{0};
-    std::atomic<bool> m_stop = false;
+    SendStop m_stop;
     bool m_busy = false;
     std::mutex m_mutex;
     std::condition_variable m_stopped;

@@ -24,6 +24,6 @@ void Pacer::pause(qint64 milliseconds)
 
 void Pacer::stopIfAsked() const
 {
-    if (m_stop && *m_stop)
+    if (m_stop && m_stop->requested())
         throw Stopped();
 }

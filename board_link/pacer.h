@@ -5,7 +5,6 @@
 
 #include <QtGlobal>
 
-#include <atomic>
 #include <chrono>
 
 // Paces the writes of one send on the steady clock; each pause ends at a time fixed in advance.
@@ -13,18 +12,15 @@
 //   whole pause after every byte however long the write took.
 // - A pause right after a pause counts from the end of the other, so that the first one's
 //   lateness is not added to the second.
-// With a stop flag, a write or pause that finds it set raises Pacer::Stopped: the byte being
-// written is the last.
+// With a stop, a write or pause that finds it requested raises Pacer::Stopped, and a pause
+// ends the moment it is: the byte being written is the last.
 class Pacer : public ByteSink
 {
 public:
     struct Stopped {
     };
 
-    explicit Pacer(ByteSink &port, const std::atomic<bool> *stop = nullptr)
-        : m_port(port), m_stop(stop)
-    {
-    }
+    explicit Pacer(ByteSink &port, const SendStop *stop = nullptr) : m_port(port), m_stop(stop) {}
 
     void writeByte(char byte) override;
     void pause(qint64 milliseconds);
@@ -33,6 +29,6 @@ private:
     void stopIfAsked() const;
 
     ByteSink &m_port;
-    const std::atomic<bool> *m_stop = nullptr;
+    const SendStop *m_stop = nullptr;
     SteadyTime m_pauseFrom = std::chrono::steady_clock::now();
 };

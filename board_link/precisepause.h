@@ -1,16 +1,15 @@
 #pragma once
 
+#include "sendstop.h"
+
 #include <QtGlobal>
 
-#include <atomic>
 #include <chrono>
 
-using SteadyTime = std::chrono::steady_clock::time_point;
-
 // Blocks the calling thread until the steady clock reaches the given time and returns as soon
-// after as it can. With a stop flag it also returns, false, within a few hundredths of a second
-// of the flag being set; otherwise it returns true once the time has come.
-bool pauseUntil(SteadyTime end, const std::atomic<bool> *stop = nullptr);
+// after as it can, never before. With a stop it also returns, false, as soon as the stop is
+// requested; otherwise it returns true once the time has come.
+bool pauseUntil(SteadyTime end, const SendStop *stop = nullptr);
 
 // Blocks the calling thread for at least the given number of milliseconds, counted from the
 // call; 0 or less only gives up the rest of the time slice.

@@ -1,6 +1,7 @@
 #include "precisepause.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include <time.h>
@@ -12,21 +13,29 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::nanoseconds;
 
-// A thread asleep until an absolute time on the monotonic clock (the steady clock's own) wakes
-// some 20 to 100 µs late once its timer slack is 1 ns. It sleeps until this long before the end
-// and watches the clock for the rest: long enough to catch about half the wake-ups, short enough
-// that a send's CPU time stays well under twice that of a sender that only sleeps (bench_pacing:
-// watching for 100 µs cost up to 2.3 times as much at delay 1).
-constexpr std::chrono::microseconds clockWatch{60};
+// A thread asleep until an absolute time on the monotonic clock wakes late, by some 5 to 150 µs
+// once its timer slack is 1 ns, more on a busy machine. It sleeps until the end less the
+// lateness that a quarter of its recent wake-ups stayed under, and watches the clock for the
+// rest: the pauses end closer to their time than a plain sleep's while only one wake-up in four
+// watches, briefly. A fixed watch that covered most wake-ups (60 µs) cost a send at delay 1 twice
+// the CPU of a sender that only sleeps.
+constexpr nanoseconds longestWatch = std::chrono::microseconds(100);
+constexpr nanoseconds firstWatch = std::chrono::microseconds(10);
+constexpr nanoseconds watchStep = std::chrono::microseconds(4);
 
-// A stop flag is looked at this often during a long pause.
-constexpr std::chrono::milliseconds stopCheck{20};
+// The estimate of that lateness: the machine's more than a thread's, so one for all threads.
+std::atomic<nanoseconds::rep> watchNanoseconds = firstWatch.count();
+
+nanoseconds watch()
+{
+    return nanoseconds(watchNanoseconds.load(std::memory_order_relaxed));
+}
 
 void sleepUntil(SteadyTime wake)
 {
-    const auto since =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(wake.time_since_epoch());
+    const auto since = std::chrono::duration_cast<nanoseconds>(wake.time_since_epoch());
     timespec at{};
     at.tv_sec = time_t(since.count() / 1'000'000'000);
     at.tv_nsec = long(since.count() % 1'000'000'000);
@@ -34,19 +43,33 @@ void sleepUntil(SteadyTime wake)
     }
 }
 
+// Moves the estimate towards the lateness a quarter of the wake-ups stay under: down by three
+// steps after a wake-up that came in time to watch, up by one after a later one.
+void noteLateness(nanoseconds lateness)
+{
+    const nanoseconds was = watch();
+    const nanoseconds moved = lateness < was ? was - 3 * watchStep : was + watchStep;
+    watchNanoseconds.store(std::clamp(moved, nanoseconds::zero(), longestWatch).count(),
+                           std::memory_order_relaxed);
+}
+
 } // namespace
 
 static_assert(Clock::is_steady);
 
-bool pauseUntil(SteadyTime end, const std::atomic<bool> *stop)
+bool pauseUntil(SteadyTime end, const SendStop *stop)
 {
-    const SteadyTime wake = end - clockWatch;
-    for (SteadyTime now = Clock::now(); now < wake; now = Clock::now()) {
-        if (stop && *stop)
-            return false;
-        sleepUntil(stop ? std::min(wake, now + stopCheck) : wake);
+    const SteadyTime wake = end - watch();
+    if (Clock::now() < wake) {
+        if (stop) {
+            if (!stop->waitUntil(wake))
+                return false;
+        } else {
+            sleepUntil(wake);
+        }
+        noteLateness(Clock::now() - wake);
     }
-    if (stop && *stop)
+    if (stop && stop->requested())
         return false;
     while (Clock::now() < end) {
     }

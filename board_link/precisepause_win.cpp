@@ -1,6 +1,7 @@
 #include "precisepause.h"
 
-#include <algorithm>
+#include <windows.h>
+
 #include <thread>
 
 namespace
@@ -8,29 +9,40 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-// The system wakes a sleeping thread late, by up to a tick of its timer: 1 ms while some program
-// has asked for that with timeBeginPeriod(1), 15.6 ms otherwise. The thread sleeps until this long
-// before the end and watches the clock for the rest; a later wake-up only lengthens the pause.
+// The system wakes a sleeping thread late: by up to a tick of its timer (1 ms while the port is
+// open and the system honours timeBeginPeriod(1), 15.6 ms otherwise) unless a high-resolution
+// timer wakes it. The thread sleeps until this long before the end and watches the clock for the
+// rest; a later wake-up only lengthens the pause.
 constexpr std::chrono::microseconds clockWatch{750};
-
-// A stop flag is looked at this often during a long pause.
-constexpr std::chrono::milliseconds stopCheck{20};
 
 } // namespace
 
-bool pauseUntil(SteadyTime end, const std::atomic<bool> *stop)
+bool pauseUntil(SteadyTime end, const SendStop *stop)
 {
     const SteadyTime wake = end - clockWatch;
-    for (SteadyTime now = Clock::now(); now < wake; now = Clock::now()) {
-        if (stop && *stop)
-            return false;
-        std::this_thread::sleep_until(stop ? std::min(wake, now + stopCheck) : wake);
+    if (Clock::now() < wake) {
+        if (stop) {
+            if (!stop->waitUntil(wake))
+                return false;
+        } else {
+            std::this_thread::sleep_until(wake);
+        }
     }
-    if (stop && *stop)
+    if (stop && stop->requested())
         return false;
     while (Clock::now() < end) {
     }
     return true;
 }
 
-void preparePausingThread() {}
+void preparePausingThread()
+{
+    // Windows 11 lets the timer resolution of a process whose windows are minimized or hidden
+    // fall back to 15.6 ms unless the process opts out. Older systems and Wine refuse; the
+    // pauses then rely on the high-resolution timer or the raised resolution alone.
+    PROCESS_POWER_THROTTLING_STATE state{};
+    state.Version = PROCESS_POWER_THROTTLING_CURRENT_VERSION;
+    state.ControlMask = PROCESS_POWER_THROTTLING_IGNORE_TIMER_RESOLUTION;
+    state.StateMask = 0;
+    SetProcessInformation(GetCurrentProcess(), ProcessPowerThrottling, &state, sizeof state);
+}

@@ -2,8 +2,7 @@
 
 #include "portnaming.h"
 #include "portsfolder.h"
-
-#include <QSerialPortInfo>
+#include "ttydevice.h"
 
 std::vector<AdapterLink> numberAdapters()
 {
@@ -19,22 +18,25 @@ QString portReach(qint32 portNumber)
     if (name.isEmpty())
         return QStringLiteral("port number %1: nothing answers").arg(portNumber);
     const QString path = devicePathFor(name);
+    const QString target = linkTarget(path);
     const QString device = deviceOf(path);
-    if (device.isEmpty()) {
-        const QString target = linkTarget(path);
-        return QStringLiteral("%1: nothing answers (%2 is not there)")
-            .arg(name, target.isEmpty() ? path : target);
-    }
+    // What the user can look for: the device, else what the link names.
+    const QString shown = !device.isEmpty() ? device : !target.isEmpty() ? target : path;
 
-    QString reach = QStringLiteral("%1: %2").arg(name, device);
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        if (deviceOf(info.systemLocation()) != device)
-            continue;
-        if (!info.description().isEmpty())
-            reach += QStringLiteral(" — ") + info.description();
-        if (!info.serialNumber().isEmpty())
-            reach += QStringLiteral(" (%1)").arg(info.serialNumber());
+    const DeviceLook look = lookAtDevice(path);
+    switch (look.standing) {
+    case DeviceStanding::missing:
+        return QStringLiteral("%1: nothing answers (%2 is not there)").arg(name, shown);
+    case DeviceStanding::notSerial:
+        return QStringLiteral("%1: %2 is not a serial device").arg(name, shown);
+    case DeviceStanding::forbidden:
+        return QStringLiteral("%1: %2 — no permission: add your user to the %3 group")
+            .arg(name, shown, look.group);
+    case DeviceStanding::serial:
         break;
     }
-    return reach;
+    const QString description = usbDescription(device);
+    if (description.isEmpty())
+        return QStringLiteral("%1: %2").arg(name, device);
+    return QStringLiteral("%1: %2 — %3").arg(name, device, description);
 }

@@ -19,9 +19,11 @@ std::vector<PortsFolderEntry> readPortsFolder(const QString &folder);
 // The stable name under which stableNamesFolder lists a device; empty when it lists none.
 QString stableNameOf(const QString &device, const QString &stableNamesFolder);
 
-// The USB serial adapters plugged in now, with their stable names from stableNamesFolder.
+// The USB serial adapters plugged in now, as the entries ttyUSB* and ttyACM* of ttyClass list
+// them, with their stable names from stableNamesFolder.
 std::vector<SerialAdapter>
-listedAdapters(const QString &stableNamesFolder = QStringLiteral("/dev/serial/by-id"));
+listedAdapters(const QString &stableNamesFolder = QStringLiteral("/dev/serial/by-id"),
+               const QString &ttyClass = QStringLiteral("/sys/class/tty"));
 
 // Places each link whose name is still free in the folder, creating the folder when needed, and
 // returns those placed; a name someone took meanwhile stays theirs. Throws std::runtime_error

@@ -1,11 +1,13 @@
 #include "portsfolder.h"
 
+#include "ttydevice.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSerialPortInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <unistd.h>
@@ -28,7 +30,14 @@ QString linkTarget(const QString &path)
 
 QString deviceOf(const QString &path)
 {
-    return QFileInfo(path).canonicalFilePath();
+    // realpath, unlike QFileInfo::canonicalFilePath, fails for a link loop instead of naming a
+    // link of the loop as its end.
+    char *resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString device = QFile::decodeName(resolved);
+    std::free(resolved);
+    return device;
 }
 
 std::vector<PortsFolderEntry> readPortsFolder(const QString &folder)
@@ -55,12 +64,12 @@ QString stableNameOf(const QString &device, const QString &stableNamesFolder)
     return {};
 }
 
-std::vector<SerialAdapter> listedAdapters(const QString &stableNamesFolder)
+std::vector<SerialAdapter> listedAdapters(const QString &stableNamesFolder, const QString &ttyClass)
 {
     std::vector<SerialAdapter> adapters;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        const QString device = deviceOf(info.systemLocation());
-        if (isUsbSerialAdapter(device))
+    for (const QString &listed : usbSerialDevices(ttyClass)) {
+        const QString device = deviceOf(listed);
+        if (!device.isEmpty())
             adapters.push_back({device, stableNameOf(device, stableNamesFolder)});
     }
     return adapters;

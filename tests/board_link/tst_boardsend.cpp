@@ -1,3 +1,4 @@
+#include "boardsender.h"
 #include "expectedboard.h"
 #include "linksettings.h"
 #include "portnaming.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -32,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -129,6 +132,7 @@ private slots:
     void stopMidSend_data();
     void stopMidSend();
     void closingMidSend();
+    void stopReleasesThePortAtOnce();
     void busyLine();
 
 private:
@@ -490,6 +494,39 @@ void tst_BoardSend::closingMidSend()
     QTest::qWait(200);
     QCOMPARE(reports.texts, QStringList());
     QCOMPARE(board.received().size(), arrived);
+}
+
+// A stop wakes the pause it falls in: from the request to the port released takes a moment, not
+// the rest of a 40 ms byte pause or a later look at the request.
+void tst_BoardSend::stopReleasesThePortAtOnce()
+{
+    PtyBoard board;
+    const TComPort *port = nullptr;
+    BoardSender sender([&port] {
+        auto line = std::make_unique<TComPort>();
+        port = line.get();
+        return line;
+    });
+    BoardValueTexts texts;
+    texts.fill(QByteArray("1234567"));
+    std::vector<qint64> took;
+    for (int stop = 0; stop < 5; ++stop) {
+        const qsizetype before = board.received().size();
+        sender.start(LinkSettings{1, 20}, texts);
+        QVERIFY(board.waitForBytes(before + 3, 5000));
+        // At another moment of a byte pause each time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(7 * stop + 3));
+        QElapsedTimer clock;
+        clock.start();
+        sender.cancel();
+        QVERIFY(sender.waitUntilStopped(1000));
+        took.push_back(clock.nsecsElapsed() / 1000);
+        QTRY_VERIFY(!sender.busy());
+        QVERIFY(!port->connected());
+    }
+    std::sort(took.begin(), took.end());
+    QVERIFY2(took[took.size() / 2] < 8000,
+             qPrintable(QStringLiteral("median %1 µs").arg(took[took.size() / 2])));
 }
 
 void tst_BoardSend::busyLine()

@@ -88,6 +88,8 @@ private slots:
     void pausesCountFromTheWritesReturn_data();
     void pausesCountFromTheWritesReturn();
     void stopEndsAPause();
+    void stopWait_data();
+    void stopWait();
     void pauseLastsAtLeastItsLength();
 };
 
@@ -217,27 +219,75 @@ void tst_RowFrame::pausesCountFromTheWritesReturn()
 void tst_RowFrame::stopEndsAPause()
 {
     SlowPort port(0);
-    std::atomic<bool> stop = false;
+    SendStop stop;
     Pacer pacer(port, &stop);
     pacer.writeByte('x');
-    std::thread stopper([&stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        stop = true;
+    SteadyTime requested;
+    std::thread stopper([&stop, &requested] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(45));
+        requested = std::chrono::steady_clock::now();
+        stop.request();
     });
-    QElapsedTimer clock;
-    clock.start();
     bool stopped = false;
     try {
         pacer.pause(100'000);
     } catch (const Pacer::Stopped &) {
         stopped = true;
     }
+    const SteadyTime ended = std::chrono::steady_clock::now();
     stopper.join();
     QVERIFY(stopped);
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    // The pause wakes on the request itself, not at a later look at it.
+    const qint64 late = microseconds(ended - requested);
+    QVERIFY2(late < 10'000, qPrintable(QStringLiteral("%1 µs").arg(late)));
     // Nothing more is written once the flag is set.
     QVERIFY_THROWS_EXCEPTION(Pacer::Stopped, pacer.writeByte('y'));
     QCOMPARE(port.bytes, QByteArray("x"));
+}
+
+void tst_RowFrame::stopWait_data()
+{
+    QTest::addColumn<int>("waitMilliseconds");
+    // -1: no request; 0: requested before the wait; otherwise requested that long into it.
+    QTest::addColumn<int>("requestAfter");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<bool>("deadlineCame");
+    QTest::newRow("deadline, never early") << 5 << -1 << false << true;
+    QTest::newRow("requested before") << 10'000 << 0 << false << false;
+    QTest::newRow("requested during") << 10'000 << 30 << false << false;
+    QTest::newRow("reset withdraws the request") << 5 << 0 << true << true;
+}
+
+void tst_RowFrame::stopWait()
+{
+    QFETCH(int, waitMilliseconds);
+    QFETCH(int, requestAfter);
+    QFETCH(bool, reset);
+    QFETCH(bool, deadlineCame);
+    SendStop stop;
+    if (requestAfter == 0)
+        stop.request();
+    if (reset)
+        stop.reset();
+    QCOMPARE(stop.requested(), requestAfter == 0 && !reset);
+    const SteadyTime start = std::chrono::steady_clock::now();
+    const SteadyTime deadline = start + std::chrono::milliseconds(waitMilliseconds);
+    std::thread stopper;
+    if (requestAfter > 0)
+        stopper = std::thread([&stop, requestAfter] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(requestAfter));
+            stop.request();
+        });
+    const bool came = stop.waitUntil(deadline);
+    const SteadyTime ended = std::chrono::steady_clock::now();
+    if (stopper.joinable())
+        stopper.join();
+    QCOMPARE(came, deadlineCame);
+    if (deadlineCame)
+        QVERIFY(ended >= deadline);
+    else
+        QVERIFY2(ended - start < std::chrono::milliseconds(requestAfter + 1000),
+                 qPrintable(QString::number(microseconds(ended - start))));
 }
 
 void tst_RowFrame::pauseLastsAtLeastItsLength()

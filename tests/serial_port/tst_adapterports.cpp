@@ -4,12 +4,20 @@
 #include "portsfolder.h"
 #include "ptyboard.h"
 #include "testfiles.h"
+#include "ttydevice.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Entries = std::vector<PortsFolderEntry>;
 using Adapters = std::vector<SerialAdapter>;
@@ -36,6 +44,29 @@ bool makeLink(const QString &path, const QString &target)
     return QFile::link(target, path);
 }
 
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(content) == content.size();
+}
+
+// What the helper, run as the given user, is told of its com1 linked to device.
+QString reachAs(const QString &user, const QString &device)
+{
+    QProcess reacher;
+    const QString program = QStringLiteral(LEDBOARD_PORT_REACHER);
+    if (user.isEmpty())
+        reacher.start(program, {device});
+    else
+        reacher.start(QStringLiteral("setpriv"), {"--reuid=" + user, "--regid=nogroup",
+                                                  "--clear-groups", "--", program, device});
+    if (!reacher.waitForFinished(10000) || reacher.exitCode() != 0)
+        return QStringLiteral("helper failed: ") +
+               QString::fromLocal8Bit(reacher.readAllStandardError());
+    return QString::fromUtf8(reacher.readAllStandardOutput()).trimmed();
+}
+
 } // namespace
 
 class tst_AdapterPorts : public QObject
@@ -53,6 +84,16 @@ private slots:
     void nameTakenMeanwhile();
     void stableNames();
     void reach();
+    void reachOfLink_data();
+    void reachOfLink();
+    void reachOfForbiddenDevice_data();
+    void reachOfForbiddenDevice();
+    void terminalDrivers_data();
+    void terminalDrivers();
+    void driversTableFollowed();
+    void adapterDescriptions_data();
+    void adapterDescriptions();
+    void adaptersListed();
 
 private:
     QTemporaryDir m_home;
@@ -252,6 +293,192 @@ void tst_AdapterPorts::reach()
             QCOMPARE(portReach(number), name + ": nothing answers (" + builtIn + " is not there)");
     }
     QCOMPARE(portReach(0), QStringLiteral("port number 0: nothing answers"));
+}
+
+void tst_AdapterPorts::reachOfLink_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pseudo-terminal") << "pseudo-terminal";
+    QTest::newRow("regular file") << "file";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("device that is no terminal") << "/dev/zero";
+    QTest::newRow("link loop") << "loop";
+    QTest::newRow("dangling link") << "dangling";
+}
+
+// A link in the ports folder to anything but a terminal device says what it leads to.
+void tst_AdapterPorts::reachOfLink()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir place;
+    QVERIFY(place.isValid());
+    std::optional<PtyBoard> board;
+    const QString com3 = QDir(portsFolder()).filePath(QStringLiteral("com3"));
+    QString target = place.filePath(QStringLiteral("target"));
+    QString expected = QStringLiteral("com3: %1 is not a serial device");
+    if (kind == QLatin1String("pseudo-terminal")) {
+        board.emplace(QStringLiteral("com3"));
+        QVERIFY(board->isValid());
+        target = board->devicePath();
+        expected = QStringLiteral("com3: %1");
+    } else if (kind == QLatin1String("file")) {
+        QVERIFY(writeFile(target, "root:x:0:0:root:/root:/bin/sh\n"));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(target));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    } else if (kind == QLatin1String("loop")) {
+        QVERIFY(makeLink(target, com3));
+    } else if (kind == QLatin1String("dangling")) {
+        expected = QStringLiteral("com3: nothing answers (%1 is not there)");
+    } else {
+        target = kind;
+    }
+    if (!board)
+        QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), target));
+    QCOMPARE(portReach(3), expected.arg(target));
+}
+
+void tst_AdapterPorts::reachOfForbiddenDevice_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<uint>("deviceMode");
+    QTest::addColumn<bool>("forbidden");
+    QTest::newRow("its owner") << QString() << 0660u << false;
+    QTest::newRow("another user, not in the group") << "nobody" << 0660u << true;
+    QTest::newRow("another user, device open to all") << "nobody" << 0666u << false;
+}
+
+// A device the user may not open names the group whose members may.
+void tst_AdapterPorts::reachOfForbiddenDevice()
+{
+    QFETCH(QString, user);
+    QFETCH(uint, deviceMode);
+    QFETCH(bool, forbidden);
+    if (!user.isEmpty() && ::geteuid() != 0)
+        QSKIP("running as user nobody needs root to switch users");
+    const ::group *dialout = ::getgrnam("dialout");
+    if (!dialout)
+        QSKIP("this system has no group dialout");
+
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    const QByteArray device = QFile::encodeName(board.devicePath());
+    QCOMPARE(::chown(device.constData(), uid_t(-1), dialout->gr_gid), 0);
+    QCOMPARE(::chmod(device.constData(), mode_t(deviceMode)), 0);
+    const QString expected = forbidden ? "com1: " + board.devicePath() +
+                                             " — no permission: add your user to the dialout group"
+                                       : "com1: " + board.devicePath();
+    QCOMPARE(reachAs(user, board.devicePath()), expected);
+}
+
+void tst_AdapterPorts::terminalDrivers_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("ranges");
+    QTest::newRow("one minor")
+        << QByteArray("/dev/tty             /dev/tty        5       0 system:/dev/tty") << "5:0-0";
+    QTest::newRow("range") << QByteArray(
+                                  "pty_slave            /dev/pts      136 0-1048575 pty:slave")
+                           << "136:0-1048575";
+    QTest::newRow("usb serial") << QByteArray("usbserial            /dev/ttyUSB   188 0-511 serial")
+                                << "188:0-511";
+    QTest::newRow("name with a blank")
+        << QByteArray("acm driver           /dev/ttyACM   166 0-255 serial") << "166:0-255";
+    QTest::newRow("too few fields") << QByteArray("serial /dev/ttyS 4") << "";
+    QTest::newRow("not numbers") << QByteArray("serial /dev/ttyS four 64-x serial") << "";
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+void tst_AdapterPorts::terminalDrivers()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, ranges);
+    QStringList seen;
+    for (const TtyDriverRange &range : parseTtyDrivers(line + "\n"))
+        seen << QStringLiteral("%1:%2-%3")
+                    .arg(range.major)
+                    .arg(range.firstMinor)
+                    .arg(range.lastMinor);
+    QCOMPARE(seen.join(u' '), ranges);
+}
+
+// A device the drivers' table did not list is looked up afresh: a driver loaded meanwhile, as for
+// a newly plugged adapter, counts at once.
+void tst_AdapterPorts::driversTableFollowed()
+{
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString drivers = folder.filePath(QStringLiteral("drivers"));
+    QVERIFY(writeFile(drivers, "serial               /dev/ttyS       4 64-111 serial\n"));
+    QCOMPARE(lookAtDevice(board.devicePath(), drivers).standing, DeviceStanding::notSerial);
+    QVERIFY(writeFile(drivers, "serial               /dev/ttyS       4 64-111 serial\n"
+                               "pty_slave            /dev/pts      136 0-1048575 pty:slave\n"));
+    QCOMPARE(lookAtDevice(board.devicePath(), drivers).standing, DeviceStanding::serial);
+    QCOMPARE(lookAtDevice(QStringLiteral("/dev/null"), drivers).standing,
+             DeviceStanding::notSerial);
+}
+
+void tst_AdapterPorts::adapterDescriptions_data()
+{
+    QTest::addColumn<QString>("tty");
+    // The device's folder under the sysfs root, its files, and the folder the tty's entry names.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("deviceLink");
+    QTest::addColumn<QString>("description");
+    const QString usb = QStringLiteral("devices/pci0000:00/0000:00:14.0/usb1/1-2");
+    QTest::newRow("USB adapter with maker, product and serial")
+        << "ttyUSB0"
+        << QStringList{usb + "/manufacturer=FTDI", usb + "/product=FT232R USB UART",
+                       usb + "/serial=A10K3XYZ", usb + "/1-2:1.0/ttyUSB0/port_number=0"}
+        << usb + "/1-2:1.0/ttyUSB0"
+        << "FTDI FT232R USB UART (A10K3XYZ)";
+    QTest::newRow("ACM device, product naming its maker, no serial")
+        << "ttyACM0"
+        << QStringList{usb + "/manufacturer=Arduino", usb + "/product=Arduino Uno",
+                       usb + "/1-2:1.0/bInterfaceClass=02"}
+        << usb + "/1-2:1.0"
+        << "Arduino Uno";
+    QTest::newRow("built-in port tells nothing")
+        << "ttyS0" << QStringList{"devices/platform/serial8250/tty/ttyS0/type=4"}
+        << "devices/platform/serial8250"
+        << "";
+    QTest::newRow("no device entry") << "ttyS1" << QStringList{} << ""
+                                     << "";
+}
+
+void tst_AdapterPorts::adapterDescriptions()
+{
+    QFETCH(QString, tty);
+    QFETCH(QStringList, files);
+    QFETCH(QString, deviceLink);
+    QFETCH(QString, description);
+    QTemporaryDir sys;
+    QVERIFY(sys.isValid());
+    for (const QString &file : files) {
+        const qsizetype equals = file.indexOf(u'=');
+        QVERIFY(writeFile(sys.filePath(file.left(equals)), file.mid(equals + 1).toUtf8() + "\n"));
+    }
+    const QString entry = sys.filePath("class/tty/" + tty);
+    QVERIFY(QDir().mkpath(entry));
+    if (!deviceLink.isEmpty())
+        QVERIFY(makeLink(entry + "/device", sys.filePath(deviceLink)));
+    QCOMPARE(usbDescription("/dev/" + tty, sys.filePath("class/tty")), description);
+}
+
+void tst_AdapterPorts::adaptersListed()
+{
+    // Only USB adapters' entries count; the built-in ports and consoles are not looked at.
+    QTemporaryDir sys;
+    QVERIFY(sys.isValid());
+    for (const char *name : {"console", "tty1", "ttyS0", "ttyUSB10", "ttyACM0", "ttyUSB2"})
+        QVERIFY(QDir(sys.path()).mkdir(QLatin1String(name)));
+    QCOMPARE(usbSerialDevices(sys.path()),
+             (QStringList{"/dev/ttyACM0", "/dev/ttyUSB10", "/dev/ttyUSB2"}));
+    QCOMPARE(usbSerialDevices(sys.filePath("missing")), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(tst_AdapterPorts)

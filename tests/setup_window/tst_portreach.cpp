@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -63,6 +64,7 @@ void tst_PortReach::portReach_data()
     QTest::newRow("linked pseudo-terminal") << "pseudo-terminal";
     QTest::newRow("dangling link")
         << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0";
+    QTest::newRow("link to a file") << "file";
     QTest::newRow("no link") << QString();
 }
 
@@ -72,7 +74,16 @@ void tst_PortReach::portReach()
     QVERIFY(QDir(portsFolder()).removeRecursively());
     std::optional<PtyBoard> board;
     QString reach3;
-    if (link == QLatin1String("pseudo-terminal")) {
+    QTemporaryDir place;
+    QVERIFY(place.isValid());
+    if (link == QLatin1String("file")) {
+        const QString file = place.filePath(QStringLiteral("passwd"));
+        QFile made(file);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.close();
+        QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), file));
+        reach3 = "com3: " + file + " is not a serial device";
+    } else if (link == QLatin1String("pseudo-terminal")) {
         board.emplace(QStringLiteral("com3"));
         QVERIFY(board->isValid());
         reach3 = "com3: " + board->devicePath();

@@ -21,7 +21,7 @@ void writeError(const QString &text)
 int main(int argc, char *argv[])
 {
     // Before any thread starts, so that every thread leaves the signals to the stop.
-    ToolStop stop = false;
+    ToolStop stop;
     stopOnSignals(stop);
     Console::prepare();
     QCoreApplication application(argc, argv);

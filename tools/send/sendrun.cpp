@@ -10,14 +10,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace
 {
 
-// How often a watched file is looked at, and the longest a stop waits between sends.
+// How often a watched file is looked at; a stop wakes the wait between looks at once.
 constexpr std::chrono::milliseconds pollTime{50};
-constexpr std::chrono::milliseconds stopCheck{20};
 
 LinkSettings linkSettings(const SendOptions &options)
 {
@@ -67,7 +65,7 @@ SendStatus sendOnce(const SendOptions &options, const QByteArray &standardInput,
             return sent;
         }
         const LinkSettings settings = linkSettings(options);
-        if (stopRequested(stop))
+        if (stop.requested())
             return cutShort;
         const RowTexts rowTexts = [&texts](int row) {
             QByteArrayList values;
@@ -98,16 +96,6 @@ SendStatus sendOnce(const SendOptions &options, const QByteArray &standardInput,
     }
 }
 
-void waitUntil(SendSchedule::Time end, const ToolStop &stop)
-{
-    while (!stopRequested(stop)) {
-        const auto now = SendSchedule::Clock::now();
-        if (now >= end)
-            return;
-        std::this_thread::sleep_for(std::min<SendSchedule::Clock::duration>(end - now, stopCheck));
-    }
-}
-
 } // namespace
 
 QString failureText(const QString &message)
@@ -130,7 +118,7 @@ SendStatus runSend(const SendOptions &options, const QByteArray &standardInput, 
         const SendSchedule::Time now = SendSchedule::Clock::now();
         if (options.watch)
             schedule.fileSeen(fileStamp(options.file), now);
-        if (stopRequested(stop))
+        if (stop.requested())
             return sent;
         if (schedule.due(now)) {
             schedule.sendStarted(fileStamp(options.file), now);
@@ -138,6 +126,6 @@ SendStatus runSend(const SendOptions &options, const QByteArray &standardInput, 
                 return cutShort;
             continue;
         }
-        waitUntil(schedule.nextLook(now, pollTime), stop);
+        stop.waitUntil(schedule.nextLook(now, pollTime));
     }
 }

@@ -20,7 +20,7 @@ void stopOnSignals(ToolStop &stop)
         for (;;) {
             int signal = 0;
             if (sigwait(&signals, &signal) == 0)
-                requestStop(stop);
+                stop.request();
         }
     }).detach();
 }

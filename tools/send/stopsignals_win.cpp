@@ -18,7 +18,7 @@ constexpr auto closingWait = std::chrono::seconds(4);
 
 BOOL WINAPI onConsoleEvent(DWORD event)
 {
-    requestStop(*theStop);
+    theStop->request();
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
         return TRUE;
     const auto until = std::chrono::steady_clock::now() + closingWait;

@@ -1,16 +1,7 @@
 #pragma once
 
-#include <atomic>
+#include "sendstop.h"
 
-// The tool's one stop: the signals set it, and the send and the waits between sends look at it.
-using ToolStop = std::atomic<bool>;
-
-inline void requestStop(ToolStop &stop)
-{
-    stop = true;
-}
-
-inline bool stopRequested(const ToolStop &stop)
-{
-    return stop;
-}
+// The tool's one stop: the signals request it, and the send's pauses and the waits between sends
+// wake on it at once.
+using ToolStop = SendStop;

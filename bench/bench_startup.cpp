@@ -1,0 +1,306 @@
+// The program under a private Xvfb, beside a bare Qt window built here (barewindow.cpp), turn
+// about; medians are printed:
+// - start-up: from starting the process to its main window mapped, against the bare window's;
+// - closing: from asking the main window to close (WM_DELETE_WINDOW, as a window manager's close
+//   button) to the process ended, during a delay-20 send to a pseudo-terminal and when idle.
+//
+//   bench_startup [number of rounds, default 10]
+
+#include "ptyboard.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// What the programs say goes nowhere, so that the figures stand alone.
+void quiet()
+{
+    const int nowhere = ::open("/dev/null", O_WRONLY);
+    ::dup2(nowhere, STDOUT_FILENO);
+    ::dup2(nowhere, STDERR_FILENO);
+    ::close(nowhere);
+}
+
+double milliseconds(Clock::duration span)
+{
+    return std::chrono::duration<double, std::milli>(span).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A private Xvfb on the first free display, told through -displayfd.
+pid_t startXvfb(std::string &display)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return -1;
+    const pid_t server = ::fork();
+    if (server == 0) {
+        ::close(channel[0]);
+        quiet();
+        const std::string fd = std::to_string(channel[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
+                 "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(channel[1]);
+    char number[32] = {};
+    const ssize_t got = ::read(channel[0], number, sizeof number - 1);
+    ::close(channel[0]);
+    if (got <= 0)
+        return -1;
+    display = ":";
+    display.append(number, size_t(got));
+    display.erase(display.find_last_not_of("\n ") + 1);
+    return server;
+}
+
+pid_t startProgram(const QString &program, const QString &folder, const QString &home,
+                   const std::string &display)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        quiet();
+        if (::chdir(QFile::encodeName(folder).constData()) != 0)
+            ::_exit(126);
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("HOME", QFile::encodeName(home).constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/config").constData(), 1);
+        const QByteArray path = QFile::encodeName(program);
+        ::execl(path.constData(), path.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    return child;
+}
+
+class Display
+{
+public:
+    explicit Display(const std::string &name) : m_connection(xcb_connect(name.c_str(), nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_protocols = atom("WM_PROTOCOLS");
+        m_delete = atom("WM_DELETE_WINDOW");
+        xcb_flush(m_connection);
+    }
+    ~Display() { xcb_disconnect(m_connection); }
+    Display(const Display &) = delete;
+    Display &operator=(const Display &) = delete;
+
+    bool valid() const { return !xcb_connection_has_error(m_connection); }
+
+    // The next top-level window mapped, 0 when none is within the time.
+    xcb_window_t waitForMapped(int timeoutMilliseconds)
+    {
+        const Clock::time_point until =
+            Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+        while (Clock::now() < until) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                xcb_window_t mapped = 0;
+                if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                    const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                    if (!map->override_redirect && map->event == m_root)
+                        mapped = map->window;
+                }
+                std::free(event);
+                if (mapped)
+                    return mapped;
+            }
+            pollfd watch{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&watch, 1, 5);
+        }
+        return 0;
+    }
+
+    void askToClose(xcb_window_t window)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = m_protocols;
+        message.data.data32[0] = m_delete;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_protocols = XCB_ATOM_NONE;
+    xcb_atom_t m_delete = XCB_ATOM_NONE;
+};
+
+// Waits for the process to end; the time it took from asked, or -1 when it had to be killed.
+double endedAfter(pid_t child, Clock::time_point asked, int timeoutMilliseconds)
+{
+    const Clock::time_point until = asked + std::chrono::milliseconds(timeoutMilliseconds);
+    int status = 0;
+    while (Clock::now() < until) {
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return milliseconds(Clock::now() - asked);
+        ::usleep(100);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+}
+
+// Clicks the main window's "YOLLA", as a user does.
+bool clickSend(const std::string &display, xcb_window_t window)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        quiet();
+        ::setenv("DISPLAY", display.c_str(), 1);
+        const std::string id = std::to_string(window);
+        ::execlp("xdotool", "xdotool", "windowfocus", "--sync", id.c_str(), "mousemove", "--window",
+                 id.c_str(), "79", "8", "click", "1", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Run {
+    double mapped = -1;
+    double ended = -1;
+};
+
+// Starts the program in a fresh folder and home, waits for its window, optionally starts a send,
+// then closes the window.
+Run runOnce(Display &display, const std::string &displayName, const QString &program,
+            bool sendFirst)
+{
+    QTemporaryDir folder;
+    QTemporaryDir home;
+    Run run;
+    PtyBoard board(QStringLiteral("com1"));
+    const QString ports = home.filePath(QStringLiteral("config/ledboard/ports"));
+    if (!QDir().mkpath(ports) || !QFile::link(board.devicePath(), ports + "/com1"))
+        return run;
+    QFile settings(folder.filePath(QStringLiteral("tarvsetup.txt")));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write("1\r\n20\r\n") != 7)
+        return run;
+    settings.close();
+
+    const Clock::time_point started = Clock::now();
+    const pid_t child = startProgram(program, folder.path(), home.path(), displayName);
+    const xcb_window_t window = display.waitForMapped(20'000);
+    if (!window) {
+        endedAfter(child, Clock::now(), 0);
+        return run;
+    }
+    run.mapped = milliseconds(Clock::now() - started);
+    // Lets the start-up finish before anything is asked of the window.
+    ::usleep(300'000);
+    if (sendFirst && (!clickSend(displayName, window) || !board.waitForBytes(3, 10'000))) {
+        endedAfter(child, Clock::now(), 0);
+        return run;
+    }
+    const Clock::time_point asked = Clock::now();
+    display.askToClose(window);
+    run.ended = endedAfter(child, asked, 10'000);
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    // The bench's own links of pseudo-terminals go to a private location.
+    QStandardPaths::setTestModeEnabled(true);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    std::string displayName;
+    const pid_t server = startXvfb(displayName);
+    if (server < 0)
+        return std::fprintf(stderr, "cannot start Xvfb\n"), 1;
+    int result = 0;
+    {
+        Display display(displayName);
+        if (!display.valid())
+            return std::fprintf(stderr, "cannot reach Xvfb on %s\n", displayName.c_str()), 1;
+        const QString ledboard = QStringLiteral(LEDBOARD_PROGRAM);
+        const QString bare = QStringLiteral(LEDBOARD_BARE_WINDOW);
+        std::vector<double> programStarts, bareStarts, idleCloses, bareCloses, sendCloses;
+        for (int round = 0; round < rounds && result == 0; ++round) {
+            const Run idle = runOnce(display, displayName, ledboard, false);
+            const Run plain = runOnce(display, displayName, bare, false);
+            const Run sending = runOnce(display, displayName, ledboard, true);
+            if (idle.ended < 0 || plain.ended < 0 || sending.ended < 0) {
+                std::fprintf(stderr, "round %d: a window did not map or a program did not end\n",
+                             round);
+                result = 1;
+                break;
+            }
+            programStarts.push_back(idle.mapped);
+            bareStarts.push_back(plain.mapped);
+            idleCloses.push_back(idle.ended);
+            bareCloses.push_back(plain.ended);
+            sendCloses.push_back(sending.ended);
+        }
+        if (result == 0) {
+            const double start = median(programStarts);
+            const double bareStart = median(bareStarts);
+            const double sendClose = median(sendCloses);
+            const double idleClose = median(idleCloses);
+            std::printf("medians of %d rounds under Xvfb:\n", rounds);
+            std::printf("  start-up to window mapped: %.1f ms / bare Qt window %.1f ms = %.2fx\n",
+                        start, bareStart, start / bareStart);
+            std::printf("  close mid-send to process ended: %.1f ms / closing the idle program "
+                        "%.1f ms = %.2fx (bare Qt window %.1f ms)\n",
+                        sendClose, idleClose, sendClose / idleClose, median(bareCloses));
+        }
+    }
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+    return result;
+}
