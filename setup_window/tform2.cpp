@@ -176,6 +176,9 @@ void TForm2::hideEvent(QHideEvent *event)
 void TForm2::showPortReach()
 {
     const QString reach = portReach(SpinEdit1->value());
+    if (reach == m_shownReach)
+        return;
+    m_shownReach = reach;
     SpinEdit1->setToolTip(reach);
     Label3->setToolTip(reach);
     // The whole text, the device's name above all: a screen reader gets it in one piece.

@@ -56,4 +56,6 @@ private:
     QLabel *Label3 = nullptr;
     // The height that the line below the buttons last asked for.
     int m_fittingHeight = 0;
+    // The reach the line shows now: the same text again needs no new layout.
+    QString m_shownReach;
 };
