@@ -78,9 +78,9 @@ pid_t startXvfb(std::string &display)
     ::close(channel[0]);
     if (got <= 0)
         return -1;
-    display = ":";
-    display.append(number, size_t(got));
-    display.erase(display.find_last_not_of("\n ") + 1);
+    std::string told(number, size_t(got));
+    told.erase(told.find_last_not_of("\n ") + 1);
+    display = ':' + told;
     return server;
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Lists the functions of the project's own sources that no program reaches: builds the programs
-# in Release (tests and benchmarks left out) with every function in a section of its own, lets
-# the linker drop the sections nothing reaches, and prints each dropped function that no program
-# keeps either (a function of a shared library may serve one program and not another). Inline
+# in Release (tests left out; the benchmarks are programs of the project too) with every function
+# in a section of its own, lets the linker drop the sections nothing reaches, and prints each
+# dropped function that no program keeps either (a function of a shared library may serve one program and not another). Inline
 # functions of headers, dropped wherever a copy is not needed, do not count. Fails when it
 # finds one. The build tree is build/unused, or the folder given.
 set -euo pipefail
@@ -11,7 +11,7 @@ tree="${1:-$root/build/unused}"
 jobs="${LEDBOARD_JOBS:-$(nproc)}"
 
 cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DLEDBOARD_BUILD_TESTS=OFF \
-    -DLEDBOARD_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="-ffunction-sections" \
+    -DLEDBOARD_BUILD_BENCHMARKS=ON -DCMAKE_CXX_FLAGS="-ffunction-sections" \
     -DCMAKE_EXE_LINKER_FLAGS="-Wl,--gc-sections -Wl,--print-gc-sections" >/dev/null
 programs() {
     find "$tree" -path "$tree/CMakeFiles" -prune -o -path '*/CMakeFiles/*' -prune -o \
