@@ -18,10 +18,10 @@ namespace
 timespec monotonicTimespec(SteadyTime at)
 {
     const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch());
-    timespec spec{};
-    spec.tv_sec = time_t(since.count() / 1'000'000'000);
-    spec.tv_nsec = long(since.count() % 1'000'000'000);
-    return spec;
+    timespec deadline{};
+    deadline.tv_sec = time_t(since.count() / 1'000'000'000);
+    deadline.tv_nsec = long(since.count() % 1'000'000'000);
+    return deadline;
 }
 
 } // namespace
