@@ -77,18 +77,12 @@ wait_for_frames() {
     wait_until 20 frames_at_least "$1" || fail "the board received $(frames_received) frames, not $1"
 }
 
-# Compares the last ten frame lines the board received with the expected rows.
-expect_last_rows() {
-    grep -E '^(frame|malformed) ' "$scratch/board.out" | tail -n 10 >"$scratch/last"
-    diff -u --label expected <(printf '%s\n' "$@") --label received "$scratch/last" >&2 ||
+# Compares the last board's worth of frame lines the board received with the rows of a board
+# of the value texts given in the fields' order (board_rows).
+expect_last_board() {
+    local listed
+    listed=$(board_rows "$@") || exit 1
+    grep -E '^(frame|malformed) ' "$scratch/board.out" | tail -n "$board_rows" >"$scratch/last"
+    diff -u --label expected <(printf '%s\n' "$listed") --label received "$scratch/last" >&2 ||
         fail "the board did not show the expected rows"
-}
-
-# The rows of a board whose first rows are given and whose other rows are blank.
-blank_rows_after() {
-    local row
-    printf '%s\n' "$@"
-    for ((row = $#; row < 10; row++)); do
-        printf 'frame %02d "       " "       "\n' "$row"
-    done
 }

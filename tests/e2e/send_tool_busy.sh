@@ -25,14 +25,14 @@ wait_until 2 released || fail "the port stayed open after SIGINT"
 wait_send
 expect_status 3
 stopped_at=$(frames_received)
-[ "$stopped_at" -lt 10 ] || fail "the send was over before SIGINT"
+[ "$stopped_at" -lt "$board_rows" ] || fail "the send was over before SIGINT"
 # Nothing more comes, and the port is free again: the next send has it at once.
 sleep 1
 [ "$(frames_received)" -eq "$stopped_at" ] || fail "frames still arrived after SIGINT"
 run_send --delay 0 board.led
 expect_status 0
-wait_for_frames $((stopped_at + 10))
-expect_last_rows "$(blank_rows_after 'frame 00 "1111111" "2222222"')"
+wait_for_frames $((stopped_at + board_rows))
+expect_last_board 1111111 2222222
 
 # The window program holds the port.
 start_display
@@ -52,4 +52,4 @@ ledboard_running
 end_board
 # Only the window program's frames came after the tool's last send; none of them is torn.
 [ "$(summary_value malformed)" = 0 ] || fail "the board received malformed frames"
-[ "$(frames_received)" -lt $((before + 10)) ] || fail "the window program's send was not cut"
+[ "$(frames_received)" -lt $((before + board_rows)) ] || fail "the window program's send was not cut"

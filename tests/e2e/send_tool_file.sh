@@ -9,10 +9,7 @@ printf '1\r\n2\r\n' >"$work/tarvsetup.txt"
 # As people write board files by hand: LF line ends, short and long lines, a letter, and only
 # five lines.
 printf '42\n123456789\n\n1\r2\n0000005\n' >"$work/prepared.led"
-mapfile -t expected < <(blank_rows_after \
-    'frame 00 "     42" "3456789"' \
-    'frame 01 "       " "     12"' \
-    'frame 02 "0000005" "       "')
+mapfile -t expected < <(board_rows "     42" 3456789 "" "     12" 0000005)
 
 for source in file stdin; do
     rm -f "$scratch/board.out"

@@ -10,12 +10,12 @@ printf '1\r\n0\r\n' >"$work/tarvsetup.txt"
 printf 'Dolar\r\nEuro\r\nAltın\r\n' >"$work/isimler.txt"
 start_board com1 --idle-exit 60000
 
-# Each accepted case: how the table is given, the table's bytes, then the rows 0 to 2 the board
-# must show.
+# Each accepted case: how the table is given, the table's bytes, then the value texts the board
+# must show, in the fields' order (the rest blank).
 accepted=(
-    'rates.csv|Kur;Alış;Satış\r\nDolar;1234;5\r\nEuro;"12";\r\n"Altın";7654321;""\r\n|"   1234" "      5"|"     12" "       "|"7654321" "       "'
-    'stdin|Kur\tAl\xfd\xfe\tSat\xfd\xfe\n1\t2\n\n"3"\t" 4 "\n|"      1" "      2"|"      3" "      4"|"       " "       "'
-    'rates.csv|Dolar,1,2\nEuro,3,4\nAlt\xfdn,5,6\n|"      1" "      2"|"      3" "      4"|"      5" "      6"'
+    'rates.csv|Kur;Alış;Satış\r\nDolar;1234;5\r\nEuro;"12";\r\n"Altın";7654321;""\r\n|   1234|      5|     12||7654321'
+    'stdin|Kur\tAl\xfd\xfe\tSat\xfd\xfe\n1\t2\n\n"3"\t" 4 "\n|      1|      2|      3|      4'
+    'rates.csv|Dolar,1,2\nEuro,3,4\nAlt\xfdn,5,6\n|      1|      2|      3|      4|      5|      6'
 )
 sent=0
 for case in "${accepted[@]}"; do
@@ -31,11 +31,9 @@ for case in "${accepted[@]}"; do
     esac
     expect_status 0
     expect_silent
-    sent=$((sent + 10))
+    sent=$((sent + board_rows))
     wait_for_frames "$sent"
-    mapfile -t rows < <(blank_rows_after "frame 00 ${fields[2]}" "frame 01 ${fields[3]}" \
-        "frame 02 ${fields[4]}")
-    expect_last_rows "${rows[@]}"
+    expect_last_board "${fields[@]:2}"
 done
 
 # Each refused case: the table's bytes and the failure reported.

@@ -10,14 +10,14 @@ printf '1\r\n0\r\n' >"$work/tarvsetup.txt"
 printf '1;1\n' >"$work/rates.csv"
 start_board com1 --idle-exit 60000
 start_send --watch rates.csv
-wait_for_frames 10
-expect_last_rows "$(blank_rows_after 'frame 00 "      1" "      1"')"
+wait_for_frames $((1 * board_rows))
+expect_last_board "      1" "      1"
 
 # Replaced by a rename, as editors and spreadsheets save.
 printf '2;2\n' >"$work/rates.new"
 mv "$work/rates.new" "$work/rates.csv"
-wait_for_frames 20
-expect_last_rows "$(blank_rows_after 'frame 00 "      2" "      2"')"
+wait_for_frames $((2 * board_rows))
+expect_last_board "      2" "      2"
 
 # Written in place: emptied first, then written in steps, as a script's redirection does.
 {
@@ -25,25 +25,26 @@ expect_last_rows "$(blank_rows_after 'frame 00 "      2" "      2"')"
     sleep 0.2
     printf '3\n'
 } >"$work/rates.csv"
-wait_for_frames 30
-expect_last_rows "$(blank_rows_after 'frame 00 "      3" "      3"')"
+wait_for_frames $((3 * board_rows))
+expect_last_board "      3" "      3"
 
 # A refused table is reported and sends nothing; the next change is sent.
 printf '4;4x\n' >"$work/rates.csv"
 wait_until 5 grep -q 'line 1, cell 2' "$scratch/send.err" || fail "the refused table was not reported"
 printf '5;5\n' >"$work/rates.csv"
-wait_for_frames 40
-expect_last_rows "$(blank_rows_after 'frame 00 "      5" "      5"')"
+wait_for_frames $((4 * board_rows))
+expect_last_board "      5" "      5"
 
 # A burst of writes, each within the half second of the last: one send, of the last.
 for value in 6 7 8 9; do
     printf '%s;%s\n' "$value" "$value" >"$work/rates.csv"
     sleep 0.2
 done
-wait_for_frames 50
+wait_for_frames $((5 * board_rows))
 sleep 1.5
-[ "$(frames_received)" -eq 50 ] || fail "the burst gave $(($(frames_received) / 10 - 4)) sends"
-expect_last_rows "$(blank_rows_after 'frame 00 "      9" "      9"')"
+[ "$(frames_received)" -eq $((5 * board_rows)) ] ||
+    fail "the burst gave $(($(frames_received) / board_rows - 4)) sends"
+expect_last_board "      9" "      9"
 
 kill -TERM "$send_pid"
 wait_send
@@ -58,7 +59,7 @@ kill -HUP "$send_pid"
 wait_send
 expect_status 0
 expect_silent
-sends=$(($(frames_received) / 10 - 5))
+sends=$(($(frames_received) / board_rows - 5))
 ((sends >= 4 && sends <= 6)) || fail "--every 0.5 sent $sends times in 2.2 seconds"
 end_board
 [ "$(summary_value malformed)" = 0 ] || fail "the board received malformed frames"

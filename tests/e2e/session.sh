@@ -305,19 +305,27 @@ expect_rows() {
         fail "the board did not show the expected rows"
 }
 
-# Compares the rows the board received, in order, with those of a board whose value texts are
-# given in the fields' order, as the fields hold them; an empty or missing one is a blank field.
-expect_board() {
-    local texts=("$@") rows=() row value line blank
-    (($# <= board_rows * values_per_row)) || fail "expect_board: $# values for a board of fewer"
+# The rows the board shows for the value texts given in the fields' order, as the fields hold
+# them, one a line; an empty or missing one is a blank field.
+board_rows() {
+    local texts=("$@") row value line blank
+    (($# <= board_rows * values_per_row)) || fail "board_rows: $# values for a board of fewer"
     printf -v blank '%*s' "$positions_per_value" ''
     for ((row = 0; row < board_rows; row++)); do
         printf -v line 'frame %02d' "$row"
         for ((value = 0; value < values_per_row; value++)); do
             line+=" \"${texts[row * values_per_row + value]:-$blank}\""
         done
-        rows+=("$line")
+        printf '%s\n' "$line"
     done
+}
+
+# Compares the rows the board received, in order, with those of a board of the value texts
+# given in the fields' order (board_rows).
+expect_board() {
+    local listed rows
+    listed=$(board_rows "$@") || exit 1
+    mapfile -t rows <<<"$listed"
     expect_rows "${rows[@]}"
 }
 

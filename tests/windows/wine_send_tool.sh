@@ -43,17 +43,7 @@ for source in file stdin; do
     [ ! -s "$scratch/send.out" ] || fail "ledboard-send.exe printed: $(cat "$scratch/send.out")"
     [ ! -s "$scratch/send.err" ] || fail "ledboard-send.exe reported: $(cat "$scratch/send.err")"
     wait_for_board
-    expect_rows \
-        'frame 00 "   1234" "0000005"' \
-        'frame 01 "     42" "       "' \
-        'frame 02 "       " "      9"' \
-        'frame 03 "       " "       "' \
-        'frame 04 "       " "       "' \
-        'frame 05 "       " "       "' \
-        'frame 06 "       " "       "' \
-        'frame 07 "       " "       "' \
-        'frame 08 "       " "       "' \
-        'frame 09 "       " "       "'
+    expect_board "   1234" 0000005 "     42" "" "" "      9"
     expect_clean_send
     expect_paced 2
     grep '^summary ' "$board_report"
