@@ -13,6 +13,7 @@
 //
 //   bench_pacing [number of sends per delay setting and sender, default 3]
 
+#include "benchfigures.h"
 #include "boardline.h"
 #include "boardsend.h"
 #include "boardsender.h"
@@ -47,8 +48,6 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int rows = 10;
 constexpr qsizetype boardBytes = 190;
 
@@ -57,19 +56,6 @@ double cpuSeconds(clockid_t clock)
     timespec used{};
     ::clock_gettime(clock, &used);
     return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
-}
-
-double milliseconds(Clock::duration span)
-{
-    return std::chrono::duration<double, std::milli>(span).count();
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 QByteArrayList rowTexts(int row)

@@ -6,6 +6,7 @@
 //
 //   bench_startup [number of rounds, default 10]
 
+#include "benchfigures.h"
 #include "ptyboard.h"
 
 #include <QByteArray>
@@ -33,8 +34,6 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
-
 // What the programs say goes nowhere, so that the figures stand alone.
 void quiet()
 {
@@ -42,19 +41,6 @@ void quiet()
     ::dup2(nowhere, STDOUT_FILENO);
     ::dup2(nowhere, STDERR_FILENO);
     ::close(nowhere);
-}
-
-double milliseconds(Clock::duration span)
-{
-    return std::chrono::duration<double, std::milli>(span).count();
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // A private Xvfb on the first free display, told through -displayfd.

@@ -7,6 +7,7 @@
 //
 //   bench_windows [number of rounds, default 30]
 
+#include "benchfigures.h"
 #include "linksettings.h"
 #include "programwindows.h"
 #include "tform1.h"
@@ -40,12 +41,6 @@ double threadCpuMilliseconds()
     timespec used{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
     return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Lets the window system's events through until the window is active.

@@ -58,16 +58,6 @@ expect_failure() {
         "$scratch/send.err" >&2 || fail "ledboard-send did not report \"$1\""
 }
 
-# True while the process has the board's device open.
-holds_board() {
-    local device fd
-    device=$(head -n 1 "$scratch/board.out")
-    for fd in /proc/"$1"/fd/*; do
-        [ "$(readlink "$fd" 2>/dev/null || true)" = "$device" ] && return 0
-    done
-    return 1
-}
-
 frames_at_least() {
     [ "$(frames_received)" -ge "$1" ]
 }

@@ -135,14 +135,19 @@ end_board() {
     board_report=$scratch/board.out
 }
 
-# True while ledboard has the board's device open: the device path is the board's first line.
-port_open() {
+# True while the process has the board's device open: the device path is the board's first line.
+holds_board() {
     local device fd
     device=$(head -n 1 "$scratch/board.out")
-    for fd in /proc/"$ledboard_pid"/fd/*; do
+    for fd in /proc/"$1"/fd/*; do
         [ "$(readlink "$fd" 2>/dev/null || true)" = "$device" ] && return 0
     done
     return 1
+}
+
+# True while ledboard has the board's device open.
+port_open() {
+    holds_board "$ledboard_pid"
 }
 
 # A checksum of a rectangle of a window's pixels as the X server holds them: window, left, top,

@@ -1,13 +1,10 @@
 // Opens a device the way ledboard does, as port com1 linked in a ports folder of its own, and
 // says "opened" or the failure's message. Run as another user, it shows what that user meets.
 #include "ecomport.h"
-#include "portnaming.h"
+#include "privateports.h"
 #include "tcomport.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -19,10 +16,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s DEVICE\n", argv[0]);
         return 2;
     }
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    if (!home.isValid() || !QDir().mkpath(portsFolder()) ||
-        !QFile::link(QString::fromLocal8Bit(argv[1]), QDir(portsFolder()).filePath("com1"))) {
+    const QTemporaryDir home;
+    if (!linkAsCom1(home, argv[1])) {
         std::fprintf(stderr, "cannot link the device as com1\n");
         return 2;
     }

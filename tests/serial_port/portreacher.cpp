@@ -1,12 +1,9 @@
 // Links a device as port com1 in a ports folder of its own and prints what the number reaches, as
 // both windows tell it. Run as another user, it shows what that user is told.
 #include "adapterports.h"
-#include "portnaming.h"
+#include "privateports.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -18,10 +15,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s DEVICE\n", argv[0]);
         return 2;
     }
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    if (!home.isValid() || !QDir().mkpath(portsFolder()) ||
-        !QFile::link(QString::fromLocal8Bit(argv[1]), QDir(portsFolder()).filePath("com1"))) {
+    const QTemporaryDir home;
+    if (!linkAsCom1(home, argv[1])) {
         std::fprintf(stderr, "cannot link the device as com1\n");
         return 2;
     }
