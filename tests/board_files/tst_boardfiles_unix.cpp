@@ -1,4 +1,5 @@
 #include "boardfixture.h"
+#include "fileprogramrun.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -57,18 +58,8 @@ struct SaveRun {
 // Runs one save in another process, its command line led by prefix (a tracer, another user).
 SaveRun runSave(const QStringList &save, const QStringList &prefix)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // LeakSanitizer, in the sanitizer build, cannot run under a tracer.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS")) + ":detect_leaks=0");
-    process.setProcessEnvironment(environment);
-    QStringList arguments = prefix;
-    arguments << QStringLiteral(LEDBOARD_FILE_PROGRAM) << save;
-    process.start(arguments.takeFirst(), arguments);
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGKILL,
-            process.readAllStandardOutput()};
+    const FileProgramRun run = runFileProgram(QStringLiteral(LEDBOARD_FILE_PROGRAM), save, prefix);
+    return {run.killed, run.output};
 }
 
 bool setGroup(const QString &path, uid_t owner, gid_t group, mode_t mode)

@@ -1,3 +1,4 @@
+#include "fileprogramrun.h"
 #include "tform1fixture.h"
 
 #include <csignal>
@@ -23,19 +24,9 @@ struct Run {
 // led by prefix (another user, a tracer).
 Run startInOtherProcess(const QString &folder, const QStringList &prefix = {})
 {
-    QProcess process;
-    // LeakSanitizer, in the sanitizer build, cannot run under a tracer.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS")) + ":detect_leaks=0");
-    process.setProcessEnvironment(environment);
-    QStringList arguments = prefix;
-    arguments << QStringLiteral(LEDBOARD_FILE_PROGRAM) << QStringLiteral("start") << folder;
-    process.start(arguments.takeFirst(), arguments);
-    process.waitForFinished(30000);
-    const bool crashed = process.exitStatus() == QProcess::CrashExit;
-    return {crashed && process.exitCode() == SIGKILL, crashed,
-            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)};
+    const FileProgramRun run = runFileProgram(QStringLiteral(LEDBOARD_FILE_PROGRAM),
+                                              {QStringLiteral("start"), folder}, prefix);
+    return {run.killed, run.crashed, QString::fromUtf8(run.output).split('\n', Qt::SkipEmptyParts)};
 }
 
 QStringList startOutput(const QString &settings, const QStringList &names,
