@@ -25,16 +25,10 @@ ensure_qt_kit
 cmake --build "$tree" --parallel "$jobs" --target bench_pacing_win >/dev/null
 
 prepare_wine_prefix "$root"
-wine_folders=("$qt_kit/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
-    "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")")
-WINEPATH="$(printf 'Z:%s;' "${wine_folders[@]}")"
-WINEPATH="${WINEPATH//\//\\}"
-export WINEPATH
+export_wine_dll_path
 
 scratch="$(mktemp -d)"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$scratch/display" \
-    >"$scratch/xvfb.log" 2>&1 &
-xvfb=$!
+xvfb=""
 finish() {
     wineserver -k 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
@@ -42,12 +36,8 @@ finish() {
     rm -rf "$scratch"
 }
 trap finish EXIT
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-done
-DISPLAY=":$(<"$scratch/display")"
-export DISPLAY
+start_private_display "$scratch/xvfb.log" ||
+    { echo "Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
 # Its own messages (object dumps when a program ends) go to a log, not amid the figures.
 wineserver -p 60 >"$scratch/wineserver.log" 2>&1
 wine cmd /c exit >/dev/null 2>&1 || true

@@ -124,6 +124,20 @@ start_board() {
     [ -L "$ports/$port" ] || fail "ledboard-sim placed no link $ports/$port"
 }
 
+# The simulated board on its own pseudo-terminal, which Wine's COM1 leads to, for the Windows
+# build under Wine: tools/windows/test-wine.sh names the folder of Wine's port links in
+# LEDBOARD_WINE_PORTS. The options given to ledboard-sim say when it ends.
+start_wine_board() {
+    : "${LEDBOARD_WINE_PORTS:?test-wine.sh names the folder of the COM port links of Wine}"
+    rm -f "$scratch/board.out"
+    QT_QPA_PLATFORM=offscreen "$sim_program" --headless "$@" \
+        >"$scratch/board.out" 2>"$scratch/board.err" &
+    board_pid=$!
+    started+=("$board_pid")
+    wait_until 10 test -s "$scratch/board.out" || fail "ledboard-sim did not start"
+    ln -sfn "$(head -n 1 "$scratch/board.out")" "$LEDBOARD_WINE_PORTS/com1"
+}
+
 # The board's frame lines so far.
 frames_received() {
     grep -c '^frame ' "$scratch/board.out" || true

@@ -7,15 +7,9 @@
 # shellcheck source=../e2e/session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/session.sh" "$1" "$2"
 wine_run=$3
-: "${LEDBOARD_WINE_PORTS:?test-wine.sh names the folder of the COM port links of Wine}"
 : "${DISPLAY:?test-wine.sh starts the display}"
 
-QT_QPA_PLATFORM=offscreen "$sim_program" --headless --idle-exit 60000 \
-    >"$scratch/board.out" 2>"$scratch/board.err" &
-board_pid=$!
-started+=("$board_pid")
-wait_until 10 test -s "$scratch/board.out" || fail "ledboard-sim did not start"
-ln -sfn "$(head -n 1 "$scratch/board.out")" "$LEDBOARD_WINE_PORTS/com1"
+start_wine_board --idle-exit 60000
 
 printf '1\r\n20\r\n' >"$work/tarvsetup.txt"
 (cd "$work" && QT_QPA_PLATFORM=windows exec "$wine_run" "$ledboard_program") \

@@ -13,16 +13,9 @@ if [[ "$ledboard_program" == *.zip ]]; then
     ledboard_program=$scratch/unpacked/ledboard/ledboard.exe
     unset WINEPATH
 fi
-: "${LEDBOARD_WINE_PORTS:?test-wine.sh names the folder of the COM port links of Wine}"
 : "${DISPLAY:?test-wine.sh starts the display}"
 
-# The board on its own pseudo-terminal, which Wine's COM1 leads to.
-QT_QPA_PLATFORM=offscreen "$sim_program" --headless --frames "$board_rows" \
-    >"$scratch/board.out" 2>"$scratch/board.err" &
-board_pid=$!
-started+=("$board_pid")
-wait_until 10 test -s "$scratch/board.out" || fail "ledboard-sim did not start"
-ln -sfn "$(head -n 1 "$scratch/board.out")" "$LEDBOARD_WINE_PORTS/com1"
+start_wine_board --frames "$board_rows"
 
 (cd "$work" && QT_QPA_PLATFORM=windows exec "$wine_run" "$ledboard_program") \
     >"$scratch/ledboard.log" 2>&1 &

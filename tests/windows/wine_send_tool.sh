@@ -14,23 +14,11 @@ if [[ "$send_program" == *.zip ]]; then
     send_program=$scratch/unpacked/ledboard/ledboard-send.exe
     unset WINEPATH
 fi
-: "${LEDBOARD_WINE_PORTS:?test-wine.sh names the folder of the COM port links of Wine}"
-
-# The board on its own pseudo-terminal, which Wine's COM1 leads to, ending after ten frames.
-start_wine_board() {
-    rm -f "$scratch/board.out"
-    QT_QPA_PLATFORM=offscreen "$sim_program" --headless --frames 10 \
-        >"$scratch/board.out" 2>"$scratch/board.err" &
-    board_pid=$!
-    started+=("$board_pid")
-    wait_until 10 test -s "$scratch/board.out" || fail "ledboard-sim did not start"
-    ln -sfn "$(head -n 1 "$scratch/board.out")" "$LEDBOARD_WINE_PORTS/com1"
-}
 
 printf '1\r\n2\r\n' >"$work/tarvsetup.txt"
 printf '   1234\r\n0000005\r\n42\n\n\n9\n' >"$work/rates.led"
 for source in file stdin; do
-    start_wine_board
+    start_wine_board --frames "$board_rows"
     input=/dev/null file=rates.led
     if [ "$source" = stdin ]; then
         input=$work/rates.led file=-

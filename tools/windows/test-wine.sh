@@ -27,20 +27,13 @@ cmake --build "$tree" --parallel "$jobs"
 
 prepare_wine_prefix "$root"
 export LEDBOARD_WINE_PORTS="$wine_ports"
-# The DLLs of Qt and of the compiler's run time, where the tests find them.
-wine_folders=("$qt_kit/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
-    "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")")
-WINEPATH="$(printf 'Z:%s;' "${wine_folders[@]}")"
-WINEPATH="${WINEPATH//\//\\}"
-export WINEPATH
+export_wine_dll_path
 # The tests run offscreen, as on Linux; Qt's offscreen plugin takes its fonts from a folder.
 export QT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/dejavu
 
-# One display for all: Wine's windows need one even when Qt draws offscreen.
+# One display for all.
 display_log="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$display_log.fd" \
-    >"$display_log" 2>&1 &
-xvfb=$!
+xvfb=""
 finish() {
     wineserver -k 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
@@ -48,13 +41,8 @@ finish() {
     rm -f "$display_log" "$display_log.fd"
 }
 trap finish EXIT
-for _ in $(seq 100); do
-    [ -s "$display_log.fd" ] && break
-    sleep 0.1
-done
-[ -s "$display_log.fd" ] || { echo "Xvfb did not start" >&2; cat "$display_log" >&2; exit 1; }
-DISPLAY=":$(<"$display_log.fd")"
-export DISPLAY
+start_private_display "$display_log" ||
+    { echo "Xvfb did not start" >&2; cat "$display_log" >&2; exit 1; }
 
 # Wine's server and its services, started once here, serve every test, rather than the first
 # tests all starting them at once.

@@ -31,3 +31,31 @@ prepare_wine_prefix() {
     wineserver -w
     echo "$version" >"$stamp"
 }
+
+# Exports WINEPATH: the folders of Qt's DLLs (the kit of ensure_qt_kit) and of the compiler's run
+# time, where the Windows programs built here find them.
+export_wine_dll_path() {
+    local folders=("$qt_kit/bin"
+        "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
+        "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")")
+    WINEPATH="$(printf 'Z:%s;' "${folders[@]}")"
+    WINEPATH="${WINEPATH//\//\\}"
+    export WINEPATH
+}
+
+# Starts a private Xvfb on the first free display, its process in xvfb and its messages in the
+# file given, and exports DISPLAY: Wine's windows need one even when Qt draws offscreen. False
+# when it does not start within ten seconds.
+start_private_display() {
+    local log=$1
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$log.fd" >"$log" 2>&1 &
+    # shellcheck disable=SC2034 # the caller stops it when it ends
+    xvfb=$!
+    for _ in $(seq 100); do
+        [ -s "$log.fd" ] && break
+        sleep 0.1
+    done
+    [ -s "$log.fd" ] || return 1
+    DISPLAY=":$(<"$log.fd")"
+    export DISPLAY
+}
