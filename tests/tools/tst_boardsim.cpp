@@ -43,6 +43,15 @@ public:
         }
     }
 
+    // As on a machine with no display at all, such as a cron job's.
+    void withoutDisplay()
+    {
+        QProcessEnvironment environment = process.processEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(environment);
+    }
+
     void start(const QStringList &arguments)
     {
         process.start(QStringLiteral(LEDBOARD_SIM), arguments);
@@ -137,6 +146,9 @@ private slots:
     void watchesDevice();
     void refusesBadArguments_data();
     void refusesBadArguments();
+    void commandLineWithoutDisplay_data();
+    void commandLineWithoutDisplay();
+    void help();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -386,6 +398,67 @@ void tst_BoardSim::refusesBadArguments()
     QCOMPARE(simulator.process.exitCode(), exitCode);
     QVERIFY(simulator.process.readAllStandardError().startsWith("ledboard-sim: "));
     QVERIFY(QDir(home_->path()).isEmpty());
+}
+
+void tst_BoardSim::commandLineWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("error");
+
+    // Options are read before the window is asked for, so each ends as its help says anywhere.
+    QTest::newRow("unknown option") << QStringList{"--board"} << 2 << QByteArray()
+                                    << QByteArray("ledboard-sim: Unknown option 'board'.\n");
+    QTest::newRow("bad value") << QStringList{"--frames", "0"} << 2 << QByteArray()
+                               << QByteArray(
+                                      "ledboard-sim: --frames takes a number from 1 upward\n");
+    QTest::newRow("version") << QStringList{"--version"} << 0
+                             << QByteArray("ledboard-sim " LEDBOARD_VERSION "\n") << QByteArray();
+    QTest::newRow("window without a display")
+        << QStringList{"--frames", "1"} << 1 << QByteArray()
+        << QByteArray("ledboard-sim: no display to show the board on (set DISPLAY, or use "
+                      "--headless)\n");
+}
+
+void tst_BoardSim::commandLineWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, error);
+
+    Simulator simulator(home_->path());
+    simulator.withoutDisplay();
+    simulator.start(arguments);
+    QVERIFY(simulator.process.waitForFinished(5000));
+    QCOMPARE(simulator.process.exitCode(), exitCode);
+    QCOMPARE(simulator.process.readAllStandardOutput(), output);
+    QCOMPARE(simulator.process.readAllStandardError(), error);
+    QVERIFY(QDir(home_->path()).isEmpty());
+}
+
+void tst_BoardSim::help()
+{
+    // Started by a path of its own, it still names itself as its man page does; every line fits
+    // an 80-column terminal, and every option with a value gives the values it takes.
+    const QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/sim-by-another-name");
+    QVERIFY(QFile::link(QStringLiteral(LEDBOARD_SIM), path));
+    QProcess process;
+    process.start(path, {QStringLiteral("--help")});
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(help.startsWith(u"Usage: ledboard-sim [options]\n"), qPrintable(help));
+    QVERIFY2(!help.contains(u"sim-by-another-name"), qPrintable(help));
+    for (const QString &line : help.split(u'\n'))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+    for (const char *option : {"--link <comN>", "--frames <n>", "--idle-exit <ms>"}) {
+        const QRegularExpression described(QRegularExpression::escape(QLatin1String(option)) +
+                                           QStringLiteral(R"( .*(from 1 upward|\(1 upward\)))"));
+        QVERIFY2(described.match(help).hasMatch(), option);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_BoardSim)

@@ -71,6 +71,8 @@ void tst_SimOptions::parse_data()
     help("--help", {"--help"});
     help("-h", {"-h"});
     help("help over a value refused", {"--frames", "0", "--help"});
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << QString() << true << false
+                               << QString() << QString() << 0 << 0;
     refused("unknown option even with help", {"--help", "--board"}, "Unknown option 'board'.");
 }
 
@@ -85,11 +87,13 @@ void tst_SimOptions::parse()
         parseSimOptions(QStringList{QStringLiteral("ledboard-sim")} + arguments);
     QCOMPARE(commandLine.exitStatus.value_or(-1), exitStatus);
     QCOMPARE(commandLine.message, message);
-    if (help) {
+    if (help && arguments.contains(u"--version")) {
+        QCOMPARE(commandLine.help, QStringLiteral("ledboard-sim " LEDBOARD_VERSION "\n"));
+    } else if (help) {
         QVERIFY2(commandLine.help.contains(u"Shows what an LED board would show"),
                  qPrintable(commandLine.help));
-        for (const char *option :
-             {"--headless", "--link <comN>", "--device <path>", "--frames <n>", "--idle-exit <ms>"})
+        for (const char *option : {"--headless", "--link <comN>", "--device <path>", "--frames <n>",
+                                   "--idle-exit <ms>", "--version"})
             QVERIFY2(commandLine.help.contains(QLatin1String(option)), option);
     } else {
         QCOMPARE(commandLine.help, QString());

@@ -5,26 +5,25 @@
 #include "simsession.h"
 
 #include <QApplication>
+#include <QStringList>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 
 namespace
 {
 
-bool hasOption(int argc, char *argv[], std::initializer_list<const char *> names)
+// The command line as QCoreApplication would give it, read before one exists: the options decide
+// whether a display is needed at all.
+QStringList argumentList(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        for (const char *name : names) {
-            if (std::strcmp(argv[i], name) == 0)
-                return true;
-        }
-    }
-    return false;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
 }
 
 bool hasDisplay()
@@ -53,14 +52,8 @@ std::unique_ptr<SimLine> openLine(const SimOptions &options)
 
 int main(int argc, char *argv[])
 {
-    const bool windowed = !hasOption(argc, argv, {"--headless", "-h", "--help"});
-    if (windowed && !hasDisplay())
-        return fail(1, "no display to show the board on (set DISPLAY, or use --headless)");
-    const std::unique_ptr<QCoreApplication> application = makeApplication(windowed, argc, argv);
-    // ledboard's name, with no organisation, gives ledboard's own configuration folder.
-    QCoreApplication::setApplicationName(QStringLiteral("ledboard"));
-
-    const SimCommandLine commandLine = parseSimOptions(QCoreApplication::arguments());
+    // Help, the version and a wrong argument end the program the same with or without a display.
+    const SimCommandLine commandLine = parseSimOptions(argumentList(argc, argv));
     if (!commandLine.help.isEmpty())
         std::fputs(commandLine.help.toLocal8Bit().constData(), stdout);
     if (!commandLine.message.isEmpty())
@@ -68,6 +61,13 @@ int main(int argc, char *argv[])
     if (commandLine.exitStatus)
         return *commandLine.exitStatus;
     const SimOptions &options = commandLine.options;
+
+    const bool windowed = !options.headless;
+    if (windowed && !hasDisplay())
+        return fail(1, "no display to show the board on (set DISPLAY, or use --headless)");
+    const std::unique_ptr<QCoreApplication> application = makeApplication(windowed, argc, argv);
+    // ledboard's name, with no organisation, gives ledboard's own configuration folder.
+    QCoreApplication::setApplicationName(QStringLiteral("ledboard"));
 
     // A reader that goes away must not kill the program before it removes its link.
     std::signal(SIGPIPE, SIG_IGN);

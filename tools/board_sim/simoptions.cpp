@@ -7,36 +7,59 @@
 namespace
 {
 
-const char description[] = R"(Shows what an LED board would show of what ledboard sends.
+// The program's own name, whatever path it was started by, so the help reads the same anywhere.
+const char help[] = R"(Usage: ledboard-sim [options]
 
-It opens a pseudo-terminal (or, with --device, watches an existing serial line, reading only) and
-prints the device path alone on the first line of standard output once it is ready to receive.
-With --link comN it also places the link comN to that path in ledboard's ports folder
-($XDG_CONFIG_HOME/ledboard/ports, by default ~/.config/ledboard/ports), so ledboard with port
-number N sends to it; the link is removed at exit.
+Shows what an LED board would show of what ledboard sends.
 
-Without --headless it shows the board in a window. With --headless it prints, after the path,
-one line per frame as the frame ends, and one summary line at exit:
+It opens a pseudo-terminal (or, with --device, watches an existing serial
+line, reading only) and prints the device path alone on the first line of
+standard output once it is ready to receive. With --link comN it also places
+the link comN to that path in ledboard's ports folder, so that ledboard with
+port number N sends to it; the link is removed at exit. The ports folder is
+$XDG_CONFIG_HOME/ledboard/ports, by default ~/.config/ledboard/ports.
+
+Options:
+  --headless         print the frames as text lines instead of a window
+  --link <comN>      link the port name comN (N from 1 upward) to the line
+  --device <path>    watch the serial device <path>, reading only
+  --frames <n>       end after <n> frames, good or malformed (1 upward)
+  --idle-exit <ms>   end when <ms> milliseconds (1 upward) pass without a
+                     byte, counted from the first byte
+  -h, --help         show this help and end
+  --version          show the version and end
+
+Without --headless it shows the board in a window. With --headless it prints,
+after the path, one line per frame as the frame ends, and one summary line at
+exit:
 
   frame 03 "   1234" "0000005"
   malformed <reason> <bytes> "<first 64 bytes as received>"
   summary bytes=190 frames=10 malformed=0 skipped=0 byte_gap_min_ms=2.013
-      byte_gap_median_ms=2.051 frame_gap_min_ms=12.104 frame_gap_median_ms=12.200
+      byte_gap_median_ms=2.051 frame_gap_min_ms=12.104
+      frame_gap_median_ms=12.200
 
-(the summary is one line). In a frame line, the row code and the two seven-character value
-texts with "/" shown as a blank. Texts are quoted: printable ASCII as it is, " and \ with a
-backslash before them, any other byte as \xHH. Malformed reasons: lead-in (bytes ending in 0x0A
-with no 0x0D 0x0B before them), row-code (not "0" and a digit), length (not 19 bytes, or cut off
-by the next lead-in). Summary: bytes received; good frames; malformed frames; bytes skipped
-outside frames; shortest and median gap between consecutive bytes and from a frame's closing
-0x0A to the next frame's 0x0D, in milliseconds with three decimals, "-" while there is none. The
-median is taken over the most recent 65536 gaps. Every line is flushed as it is printed.
+(the summary is one line). In a frame line, the row code and the two
+seven-character value texts with "/" shown as a blank. Texts are quoted:
+printable ASCII as it is, " and \ with a backslash before them, any other
+byte as \xHH. Malformed reasons: lead-in (bytes ending in 0x0A with no
+0x0D 0x0B before them), row-code (not "0" and a digit), length (not 19
+bytes, or cut off by the next lead-in). Summary: bytes received; good
+frames; malformed frames; bytes skipped outside frames; shortest and median
+gap between consecutive bytes and from a frame's closing 0x0A to the next
+frame's 0x0D, in milliseconds with three decimals, "-" while there is none.
+The median is taken over the most recent 65536 gaps. Every line is flushed
+as it is printed.
 
-The program ends, printing the summary, on SIGINT, SIGTERM or SIGHUP, after --idle-exit
-milliseconds without a byte, or after --frames frames: then it prints the summary at once, takes
-no more bytes, and keeps the line open until the sender has closed its port (3 seconds at most),
-so the sender does not meet a line that has vanished. Exit status: 0, or 1 when the line cannot be opened
-or is lost, 2 for wrong arguments.)";
+The program ends, printing the summary, on SIGINT, SIGTERM or SIGHUP, after
+--idle-exit milliseconds without a byte, or after --frames frames: then it
+prints the summary at once, takes no more bytes, and keeps the line open
+until the sender has closed its port (3 seconds at most), so the sender does
+not meet a line that has vanished.
+
+Exit status: 0, or 1 when the line cannot be opened or is lost, or no
+display is there for the window; 2 for wrong arguments.
+)";
 
 std::optional<int> positive(const QString &text)
 {
@@ -59,10 +82,10 @@ SimCommandLine refused(const QString &message)
 
 SimCommandLine parseSimOptions(const QStringList &arguments)
 {
+    // The parser reads the options; the help above describes them.
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(description));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help."));
     const QCommandLineOption headless(QStringLiteral("headless"),
                                       QStringLiteral("Print the frames instead of a window."));
     const QCommandLineOption link(QStringLiteral("link"),
@@ -78,13 +101,17 @@ SimCommandLine parseSimOptions(const QStringList &arguments)
         QStringLiteral("idle-exit"),
         QStringLiteral("End when <ms> milliseconds pass without a byte, counted from the first."),
         QStringLiteral("ms"));
-    parser.addOptions({help, headless, link, device, frames, idleExit});
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version."));
+    parser.addOptions({helpOption, version, headless, link, device, frames, idleExit});
     if (!parser.parse(arguments))
         return refused(parser.errorText());
-    if (parser.isSet(help)) {
+    if (parser.isSet(helpOption) || parser.isSet(version)) {
         SimCommandLine commandLine;
         commandLine.exitStatus = 0;
-        commandLine.help = parser.helpText();
+        commandLine.help = parser.isSet(helpOption)
+                               ? QString::fromUtf8(help)
+                               : QStringLiteral("ledboard-sim " LEDBOARD_VERSION "\n");
         return commandLine;
     }
     if (!parser.positionalArguments().isEmpty())
