@@ -12,6 +12,10 @@ cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=Release -DLEDBOARD_
 # terminal as they come, and a failed build ends the script.
 cmake --build "$here/build/release" --parallel "$(nproc)" | { grep --line-buffered -E '^\[ *[0-9]+%\]' || true; }
 
+# The full paths, as a cron line or another terminal needs them.
+echo "The tools: $here/build/release/tools/send/ledboard-send"
+echo "           $here/build/release/tools/board_sim/ledboard-sim"
+
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "ledboard: no display to show its window on (set DISPLAY, or run it under xvfb-run)." >&2
     exit 1

@@ -19,9 +19,58 @@ set(LEDBOARD_README_PICTURES ${PROJECT_SOURCE_DIR}/docs/main-window.png
     ${PROJECT_SOURCE_DIR}/docs/simulator.png)
 install(FILES ${LEDBOARD_README_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
+# What a Debian package carries beside the programs: its copyright file, which names the licence
+# every Debian system has, its changelog and a manual page for each program, all compressed the
+# way Debian compresses them (gzip -9n: no name or time inside, so a rebuild gives the same bytes).
+find_program(GZIP gzip REQUIRED)
+find_program(HELP2MAN help2man REQUIRED)
+set(documents_folder ${CMAKE_CURRENT_BINARY_DIR}/package-documents)
+set(compressed_files)
+function(ledboard_gzip source name)
+    add_custom_command(OUTPUT ${documents_folder}/${name}.gz
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${documents_folder}
+        COMMAND ${GZIP} -9n -c ${source} > ${documents_folder}/${name}.gz
+        DEPENDS ${source}
+        VERBATIM)
+    set(compressed_files ${compressed_files} ${documents_folder}/${name}.gz PARENT_SCOPE)
+endfunction()
+# The window program's page is written by hand; the tools' pages are their own --help and
+# --version, read from the programs as built, so a page never tells of options the program has
+# not got.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/ledboard.1.in ${documents_folder}/ledboard.1 @ONLY)
+ledboard_gzip(${documents_folder}/ledboard.1 ledboard.1)
+set(ledboard-send_summary "send the rows of an LED display board from a script")
+set(ledboard-sim_summary "show what an LED display board would show of what ledboard sends")
+foreach(tool ledboard-send ledboard-sim)
+    if(NOT TARGET ${tool})
+        continue()
+    endif()
+    add_custom_command(OUTPUT ${documents_folder}/${tool}.1
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${documents_folder}
+        COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+            ${HELP2MAN} --no-info --section=1 --name=${${tool}_summary}
+            --version-string=${PROJECT_VERSION}
+            --include=${CMAKE_CURRENT_LIST_DIR}/manpages.h2m
+            --output=${documents_folder}/${tool}.1 $<TARGET_FILE:${tool}>
+        DEPENDS ${tool} ${CMAKE_CURRENT_LIST_DIR}/manpages.h2m
+        COMMENT "Writing the manual page of ${tool} from its help"
+        VERBATIM)
+    ledboard_gzip(${documents_folder}/${tool}.1 ${tool}.1)
+endforeach()
+ledboard_gzip(${CMAKE_CURRENT_LIST_DIR}/changelog changelog)
+add_custom_target(ledboard_package_documents ALL DEPENDS ${compressed_files})
+foreach(program ${LEDBOARD_PROGRAMS})
+    install(FILES ${documents_folder}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+install(FILES ${documents_folder}/changelog.gz ${CMAKE_CURRENT_LIST_DIR}/copyright
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 if(UNIX AND NOT APPLE)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/ledboard.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/ledboard.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        RENAME example.c_seed_630bbde7.ledboard.metainfo.xml)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/ledboard.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
     # Drawn from the SVG by app/CMakeLists.txt; named ledboard-SIZE.png there.
@@ -50,6 +99,8 @@ It keeps its port settings (tarvsetup.txt) and row names (isimler.txt) in
 the folder it is started in; started from the desktop menu, that is the
 user's home folder.]])
 set(CPACK_STRIP_FILES ON)
+set(CPACK_LEDBOARD_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/packagedprograms.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

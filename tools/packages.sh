@@ -5,16 +5,18 @@
 set -euo pipefail
 
 # What building and running the program needs: the compiler and Qt, the renderer that draws
-# the icons, and the fonts and Qt's own translations the program runs with.
+# the icons, the writer of the tools' manual pages, and the fonts and Qt's own translations the
+# program runs with.
 packages=(
     cmake g++ make
     qt6-base-dev qt6-serialport-dev
-    librsvg2-bin
+    librsvg2-bin help2man
     fonts-dejavu-core qt6-translations-l10n
 )
 # What the tests need besides: the style check, the sanitizer and fuzz build, the package check,
 # the display, the keyboard and the accessibility bus of the end-to-end tests, the tracer that
-# kills a start at each file call.
+# kills a start at each file call, and Debian's checks of the package, its AppStream data and the
+# licence of every file.
 for wanted in "$@"; do
     case "$wanted" in
     --for-tests)
@@ -25,6 +27,7 @@ for wanted in "$@"; do
             xvfb xdotool x11-apps x11-utils libxcb1-dev
             dbus at-spi2-core python3-pyatspi
             strace
+            lintian appstream reuse
         )
         ;;
     # The MinGW compiler, Wine, the host Qt tools the kit's build uses, NSIS and zip, and the

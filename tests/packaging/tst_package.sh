@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the .deb from the build tree, unpacks it into a scratch root, checks what it holds and
-# what it depends on, then starts the unpacked program the way the desktop menu does and waits
-# for it to create its two files in the home folder.
+# what it depends on, checks it as Debian's lintian does, then starts the unpacked program the way
+# the desktop menu does and waits for it to create its two files in the home folder.
 # Usage: tst_package.sh CPACK BUILD_DIR README VERSION PROGRAM...
+# BUILD_DIR is a Release tree, as the package is built.
 set -euo pipefail
 cpack=$1 build=$2 readme=$3 version=$4
 shift 4
@@ -44,9 +45,13 @@ root=$scratch/root
 dpkg -x "$deb" "$root"
 
 # Exactly these files: nothing from the tests or the libraries may slip in.
+metainfo=usr/share/metainfo/example.c_seed_630bbde7.ledboard.metainfo.xml
 expected=(
     usr/share/applications/ledboard.desktop
     usr/share/doc/ledboard/README.md
+    usr/share/doc/ledboard/changelog.gz
+    usr/share/doc/ledboard/copyright
+    "$metainfo"
     usr/share/doc/ledboard/docs/main-window.png
     usr/share/doc/ledboard/docs/simulator.png
     usr/share/icons/hicolor/scalable/apps/ledboard.svg
@@ -56,7 +61,7 @@ for size in "${icon_sizes[@]}"; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/ledboard.png")
 done
 for program in "${programs[@]}"; do
-    expected+=("usr/bin/$program")
+    expected+=("usr/bin/$program" "usr/share/man/man1/$program.1.gz")
 done
 diff -u <(printf '%s\n' "${expected[@]}" | sort) \
     <(cd "$root" && find . ! -type d | sed 's|^\./||' | sort) ||
@@ -90,6 +95,70 @@ for size in "${icon_sizes[@]}"; do
     [[ "$kind" == "PNG image data, $size x $size, 8-bit/color RGBA"* ]] ||
         fail "${size}x${size}/apps/$icon.png is: $kind"
 done
+# The changelog is Debian's format, its newest entry the package's version.
+gzip -dc "$root/usr/share/doc/ledboard/changelog.gz" >"$scratch/changelog"
+logged=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version) || fail "the changelog does not parse"
+[ "$logged" = "$version" ] || fail "the changelog's newest entry is $logged, the package $version"
+# The copyright file is machine-readable and points at the licence text every Debian system has.
+copyright=$root/usr/share/doc/ledboard/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in Debian's machine-readable format"
+grep -qF '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file names no GPL-3 text"
+# The AppStream data is valid, names the packaged desktop entry and has this version's release.
+appstreamcli validate --no-net "$root/$metainfo" >"$scratch/appstream.log" 2>&1 ||
+    { cat "$scratch/appstream.log" >&2; fail "appstreamcli rejects the metainfo"; }
+launchable=$(xmllint --xpath 'string(//launchable[@type="desktop-id"])' "$root/$metainfo")
+[ -f "$root/usr/share/applications/$launchable" ] || fail "the metainfo launches '$launchable'"
+xmllint --xpath "//releases/release[@version='$version']" "$root/$metainfo" >/dev/null 2>&1 ||
+    fail "the metainfo has no release $version"
+
+# Every program has its manual page, free of the formatter's warnings, with a NAME line that says
+# what the program does; a tool's page describes each option its --help lists.
+for program in "${programs[@]}"; do
+    page=$root/usr/share/man/man1/$program.1.gz
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$program.1: $warnings"
+    LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null >"$scratch/$program.txt"
+    grep -A1 -x 'NAME' "$scratch/$program.txt" | grep -qE "^ +$program +- +[a-z]" ||
+        fail "$program.1 has no NAME line: $(head -n 5 "$scratch/$program.txt")"
+    [ "$program" = ledboard ] && continue
+    options=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$program" --help |
+        grep -oE '^ +(-[a-z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+$')
+    [ -n "$options" ] || fail "$program --help lists no options"
+    for option in $options; do
+        grep -qE -- "^ +(-[a-z], )?$option( |$)" "$scratch/$program.txt" ||
+            fail "$program.1 does not describe $option"
+    done
+done
+
+# The hardening Debian's own packages have: every program bound at start with a read-only table
+# of library addresses and stack guards, and checked string and memory calls wherever the compiler
+# knows the size of the buffer (in the tool that prints with fprintf, at least).
+fortified=
+for program in "${programs[@]}"; do
+    binary=$root/usr/bin/$program
+    readelf --dynamic "$binary" | grep -qE '\(FLAGS(_1)?\).*\bNOW\b' || fail "$program is not bound at start"
+    readelf --program-headers "$binary" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
+    symbols=$(readelf --dyn-syms --wide "$binary")
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack guard"
+    fortified+=$(grep -oE '__[a-z]+_chk\b' <<<"$symbols" || true)
+done
+[ -n "$fortified" ] || fail "no program calls a checked function (built as $(sed -n \
+    's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt"), not Release?)"
+
+# lintian finds no error and no warning; the pedantic and informational tags left are exactly the
+# ones the README lists with their reasons.
+lintian --pedantic --display-info --fail-on none "$deb" 2>"$scratch/lintian.err" >"$scratch/lintian.log" ||
+    { cat "$scratch/lintian.err" >&2; fail "lintian did not run"; }
+if grep -E '^[EW]: ' "$scratch/lintian.log" >&2; then
+    fail "lintian reports the errors or warnings above"
+fi
+found=$(sed -nE 's/^[IPX]: ledboard: ([a-z0-9-]+).*/\1/p' "$scratch/lintian.log" | sort -u)
+listed=$(awk '/^\| lintian tag \|/ { table = 1; next } table && !/^\|/ { exit }
+    table { if (match($0, /^\| `[a-z0-9-]+`/)) print substr($0, 4, RLENGTH - 4) }' "$readme" | sort -u)
+diff -u --label "listed in the README" <(printf '%s' "$listed") --label "lintian" <(printf '%s' "$found") >&2 ||
+    fail "lintian's remaining tags are not the ones the README lists: $(cat "$scratch/lintian.log")"
+
 # Qt's translations make its dialogs speak the user's language; the program runs without them.
 recommends=$(field Recommends)
 grep -qw qt6-translations-l10n <<<"$recommends" || fail "Recommends lacks qt6-translations-l10n: '$recommends'"
