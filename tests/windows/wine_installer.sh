@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ledboard-setup.exe under Wine, silently: it puts the program folder into Program Files, a
 # Start-menu shortcut that starts the program in the user's Documents folder, and an entry in the
-# list of installed programs; its uninstaller takes all of them away again.
+# list of installed programs with the folder's size; its uninstaller takes all of them away again.
 # Arguments: ledboard-setup.exe, ledboard-win64.zip (what the folder must hold), the emulator
 # that runs a Windows program.
 set -euo pipefail
@@ -73,6 +73,13 @@ strings "$shortcut" | grep -qxF 'C:\Program Files\ledboard\ledboard.exe' ||
     fail "no entry among the installed programs"
 grep -qF 'C:\Program Files\ledboard\uninstall.exe' "$scratch/entry" ||
     fail "the entry does not name the uninstaller"
+# The size Settings → Apps shows: the folder's files, in KiB.
+"$wine_run" reg query "$key" /v EstimatedSize >"$scratch/size" 2>&1 || fail "the entry has no EstimatedSize"
+listed_kb=$(sed -nE 's/.*REG_DWORD[[:space:]]+0x([0-9a-fA-F]+).*/\1/p' "$scratch/size")
+[ -n "$listed_kb" ] || fail "EstimatedSize is not a number: $(cat "$scratch/size")"
+zip_bytes=$(unzip -l "$zip" | tail -n 1 | awk '{ print $1 }')
+[ $((16#$listed_kb)) -eq $(((zip_bytes + 1023) / 1024)) ] ||
+    fail "EstimatedSize is $((16#$listed_kb)) KiB, the folder $zip_bytes bytes"
 
 if ! uninstall; then
     [ -e "$folder" ] && fail "the uninstaller left the folder: $(find "$folder" | tr '\n' ' ')"

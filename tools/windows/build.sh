@@ -40,7 +40,10 @@ uninstall_list="$out/stage/uninstall.nsh"
     find . -mindepth 1 -type d | sort -r | sed -e 's|^\./||' -e 's|/|\\|g' -e 's|.*|RMDir "$INSTDIR\\&"|'
 ) >"$uninstall_list"
 version="$(sed -nE 's/^project\(ledboard VERSION ([0-9.]+).*/\1/p' "$root/CMakeLists.txt")"
+# The installed size the list of installed programs shows: the folder's files, in KiB.
+size_kb="$(find "$stage" -type f -printf '%s\n' | awk '{ total += $1 } END { print int((total + 1023) / 1024) }')"
 makensis -V2 -DSTAGE="$stage" -DOUTFILE="$out/ledboard-setup.exe" -DVERSION="$version" \
+    -DICON="$tree/app/ledboard.ico" -DSIZE_KB="$size_kb" \
     -DUNINSTALL_LIST="$uninstall_list" "$windows_dir/installer.nsi"
 
 ls -l "$out/ledboard-win64.zip" "$out/ledboard-setup.exe"
