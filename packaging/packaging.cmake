@@ -50,9 +50,9 @@ foreach(tool ledboard-send ledboard-sim)
         COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
             ${HELP2MAN} --no-info --section=1 --name=${${tool}_summary}
             --version-string=${PROJECT_VERSION}
-            --include=${CMAKE_CURRENT_LIST_DIR}/manpages.h2m
+            --include=${CMAKE_CURRENT_LIST_DIR}/${tool}.h2m
             --output=${documents_folder}/${tool}.1 $<TARGET_FILE:${tool}>
-        DEPENDS ${tool} ${CMAKE_CURRENT_LIST_DIR}/manpages.h2m
+        DEPENDS ${tool} ${CMAKE_CURRENT_LIST_DIR}/${tool}.h2m
         COMMENT "Writing the manual page of ${tool} from its help"
         VERBATIM)
     ledboard_gzip(${documents_folder}/${tool}.1 ${tool}.1)
