@@ -126,7 +126,7 @@ for program in "${programs[@]}"; do
         grep -oE '^ +(-[a-z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+$')
     [ -n "$options" ] || fail "$program --help lists no options"
     for option in $options; do
-        grep -qE -- "^ +(-[a-z], )?$option( |$)" "$scratch/$program.txt" ||
+        grep -qE -- "^ +(-[a-z], )?$option([ =[,]|$)" "$scratch/$program.txt" ||
             fail "$program.1 does not describe $option"
     done
 done
