@@ -34,9 +34,9 @@ function(ledboard_gzip source name)
         VERBATIM)
     set(compressed_files ${compressed_files} ${documents_folder}/${name}.gz PARENT_SCOPE)
 endfunction()
-# The window program's page is written by hand; the tools' pages are their own --help and
-# --version, read from the programs as built, so a page never tells of options the program has
-# not got.
+# The window program's page is written by hand; the tools' pages are their own --help, read from
+# the programs as built, with the project's version, so a page never tells of options the program
+# has not got.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/ledboard.1.in ${documents_folder}/ledboard.1 @ONLY)
 ledboard_gzip(${documents_folder}/ledboard.1 ledboard.1)
 set(ledboard-send_summary "send the rows of an LED display board from a script")
