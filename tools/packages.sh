@@ -8,13 +8,14 @@ set -euo pipefail
 # the icons, and the fonts and Qt's own translations the program runs with.
 packages=(
     cmake g++ make
-    qt6-base-dev qt6-serialport-dev
+    qt6-base-dev
     librsvg2-bin
     fonts-dejavu-core qt6-translations-l10n
 )
 # What the tests need besides: the style check, the sanitizer and fuzz build, the package check,
 # the display, the keyboard and the accessibility bus of the end-to-end tests, the tracer that
-# kills a start at each file call.
+# kills a start at each file call, Qt's serial module for the test program that holds a port as
+# other Qt programs do.
 for wanted in "$@"; do
     case "$wanted" in
     --for-tests)
@@ -25,6 +26,7 @@ for wanted in "$@"; do
             xvfb xdotool x11-apps x11-utils libxcb1-dev
             dbus at-spi2-core python3-pyatspi
             strace
+            qt6-serialport-dev
         )
         ;;
     # The MinGW compiler, Wine, the host Qt tools the kit's build uses, NSIS and zip, and the

@@ -1,8 +1,8 @@
 #include "comportfailure.h"
 #include "ecomport.h"
+#include "portlockfile.h"
 #include "portnaming.h"
 #include "ptyboard.h"
-#include "systemerrornumber.h"
 #include "tcomport.h"
 #include "testfiles.h"
 
@@ -33,8 +33,8 @@ private slots:
     void devicePaths();
     void messages_data();
     void messages();
-    void systemNumbers_data();
-    void systemNumbers();
+    void lockOwners_data();
+    void lockOwners();
     void lineCarriesEveryByte();
     void openedForReadingAndWriting();
     void openHeldPort();
@@ -140,25 +140,30 @@ void tst_ComPort::messages()
     QCOMPARE(failure.systemError(), systemError);
 }
 
-void tst_ComPort::systemNumbers_data()
+void tst_ComPort::lockOwners_data()
 {
-    QTest::addColumn<QSerialPort::SerialPortError>("kind");
-    QTest::addColumn<int>("number");
-    QTest::newRow("not found") << QSerialPort::DeviceNotFoundError << 2;
-    QTest::newRow("permission") << QSerialPort::PermissionError << 13;
-    QTest::newRow("device lost") << QSerialPort::ResourceError << 5;
-    QTest::newRow("time-out") << QSerialPort::TimeoutError << 110;
-    QTest::newRow("unknown") << QSerialPort::UnknownError << -1;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("owner");
+    QTest::newRow("padded") << QByteArray("      4242\n") << qint64(4242);
+    QTest::newRow("bare") << QByteArray("4242\n") << qint64(4242);
+    QTest::newRow("with program and user")
+        << QByteArray("      4242 minicom root\n") << qint64(4242);
+    QTest::newRow("three lines") << QByteArray("4242\nsomeprogram\nsomehost\n") << qint64(4242);
+    QTest::newRow("binary") << QByteArray("\x92\x10\0\0", 4) << qint64(4242);
+    QTest::newRow("four digits, no zero byte") << QByteArray("4242") << qint64(4242);
+    QTest::newRow("empty") << QByteArray() << qint64(0);
+    QTest::newRow("garbage") << QByteArray("locked by someone\n") << qint64(0);
+    QTest::newRow("zero") << QByteArray("0\n") << qint64(0);
+    QTest::newRow("negative") << QByteArray("-5\n") << qint64(0);
+    QTest::newRow("binary negative") << QByteArray("\0\xff\xff\xff", 4) << qint64(0);
+    QTest::newRow("beyond any process") << QByteArray("99999999999\n") << qint64(0);
 }
 
-void tst_ComPort::systemNumbers()
+void tst_ComPort::lockOwners()
 {
-#ifndef Q_OS_LINUX
-    QSKIP("the numbers are Linux's");
-#endif
-    QFETCH(QSerialPort::SerialPortError, kind);
-    QFETCH(int, number);
-    QCOMPARE(systemErrorNumber(kind), number);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, owner);
+    QCOMPARE(lockOwner(bytes), owner);
 }
 
 void tst_ComPort::lineCarriesEveryByte()
