@@ -24,16 +24,6 @@ constexpr char CR = 0x0D;
 constexpr char EndOfText = 0x1A;
 constexpr int maxTokenLength = 32;
 
-QString replacementTarget(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    // Saving onto a link writes the file it points to and keeps the link.
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
-}
-
 bool isHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -156,7 +146,13 @@ void TextFile::createIfAbsent(const QString &path)
 
 void TextFile::createReplacing(const QString &path)
 {
-    const QString target = replacementTarget(path);
+    // Saving onto a link writes the file it leads to and keeps the link.
+    QString target;
+    if (const int failure = SystemFile::followLinks(path, target)) {
+        release();
+        record(failure);
+        return;
+    }
     const QFileInfo targetInfo(target);
     const Kind kind = SystemFile::kindOfName(target);
     if (kind == Kind::Directory) {
