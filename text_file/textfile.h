@@ -1,5 +1,6 @@
 #pragma once
 
+#include "replacingsave.h"
 #include "systemfile.h"
 
 #include <QByteArray>
@@ -88,16 +89,10 @@ private:
     // Opens without waiting on a FIFO's other end; a folder, and with regularOnly anything but a
     // regular file, records 5.
     bool openTarget(const QString &path, SystemFile::Access access, bool regularOnly);
-    // Opens a new file of a short name of its own in folder; the name goes to m_temporaryPath.
-    bool openTemporary(const QString &folder);
-    // Removes the temporaries of saves that were killed: older than ten minutes and held by none.
-    static void removeLeftovers(const QString &folder);
+    // Writes to where the save that was started sends its bytes.
+    void startSave(ReplacingSave::Way way);
     // Writes m_content over the file's old bytes in one write, cuts the file to it and syncs.
     bool writeContentInPlace();
-    // Writes the finished temporary's bytes over the target's, as writeContentInPlace() does, for
-    // a target another program holds; the failure code, 0 when it worked.
-    int writeTemporaryInPlace();
-    void discardReplacement();
     // Moves to the next LF or 0x1A, or to the end, without keeping the bytes passed.
     void passLineRest();
 
@@ -109,10 +104,8 @@ private:
     int m_writeLength = 0;
     bool m_atEnd = false;
     bool m_writeFailed = false;
-    QString m_replaceTarget;
-    QString m_temporaryPath;
-    // The temporary file takes the target's name only if nothing has it (createIfAbsent).
-    bool m_onlyIfAbsent = false;
+    // Where a save's bytes go, and the temporary file that takes the file's name at the close.
+    ReplacingSave m_save;
     // The whole content is kept here and written at the closing (in-place saves of a file).
     bool m_inPlace = false;
     QByteArray m_content;

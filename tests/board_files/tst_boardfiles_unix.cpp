@@ -227,6 +227,9 @@ void tst_BoardFilesUnix::saveKilledAtEachCall_data()
     QTest::newRow("board file with a second name")
         << "board.led"
         << "hard link" << oldBoard() << board << boardOf('7');
+    QTest::newRow("board file through the user's own link")
+        << "board.led"
+        << "own link" << oldBoard() << board << boardOf('7');
     QTest::newRow("another user's board file")
         << "board.led"
         << "owned by nobody" << oldBoard() << board << boardOf('7');
@@ -257,7 +260,7 @@ void tst_BoardFilesUnix::saveKilledAtEachCall()
                             "getdents64", "flock",      "fstat",     "fchown",       "listxattr",
                             "flistxattr", "getxattr",   "fsetxattr", "fremovexattr", "fchmod",
                             "pwrite64",   "write",      "ftruncate", "fsync",        "close",
-                            "rename",     "renameat2",  "unlink"};
+                            "rename",     "renameat2",  "unlink",    "readlink"};
     int killPoints = 0;
     for (const QString &call : calls) {
         for (int n = 1; n < 1000; ++n) {
@@ -282,6 +285,10 @@ void tst_BoardFilesUnix::saveKilledAtEachCall()
                 QVERIFY(setGroup(path, 0, sharedGroup, 0664));
             if (kind == "owned by nobody")
                 QVERIFY(setGroup(path, nobody, nobody, 0644));
+            if (kind == "own link") {
+                QVERIFY(QFile::rename(path, otherName));
+                QVERIFY(QFile::link(otherName, path));
+            }
             if (kind == "locked folder") {
                 QVERIFY(setGroup(path, nobody, nobody, 0644));
                 QVERIFY(setGroup(folder.path(), 0, 0, 0755));
@@ -301,6 +308,8 @@ void tst_BoardFilesUnix::saveKilledAtEachCall()
             QVERIFY2(after == oldBytes || after == newBytes || cutPending, qPrintable(where));
             if (kind == "hard link")
                 QVERIFY2(TestFiles::read(otherName) == after, qPrintable(where));
+            if (kind == "own link")
+                QVERIFY2(QFileInfo(path).symLinkTarget() == otherName, qPrintable(where));
             if (kind == "group")
                 QVERIFY2(statOf(path).st_gid == sharedGroup, qPrintable(where));
             if (!run.killed) {
