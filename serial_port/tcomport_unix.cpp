@@ -161,9 +161,11 @@ void TComPort::open()
         ::close(descriptor);
         throw EComPort(error, systemError);
     };
+    // What is no terminal refuses the terminal's call: most drivers with ENOTTY, some (the
+    // random numbers' devices) with EINVAL, which means the same here.
     termios line{};
     if (::tcgetattr(descriptor, &line) != 0)
-        refuse(EComPort::openFailed, errno);
+        refuse(EComPort::openFailed, errno == EINVAL ? ENOTTY : errno);
     // The kernel decides between senders of this program: the flock goes with the descriptor,
     // whatever ends the process.
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)

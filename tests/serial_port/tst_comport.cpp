@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +47,8 @@ private slots:
     void otherProgramsLock();
     void linkToNoTerminal_data();
     void linkToNoTerminal();
+    void noTerminalOpenedOnce_data();
+    void noTerminalOpenedOnce();
     void byteNotTakenInTime();
     void writeOnClosedPort();
     void lineKeepsItsSettings_data();
@@ -190,11 +193,19 @@ void tst_ComPort::lineCarriesEveryByte()
     QVERIFY(device >= 0);
     termios line{};
     QCOMPARE(::tcgetattr(device, &line), 0);
-    ::close(device);
     QCOMPARE(::cfgetospeed(&line), speed_t(B9600));
     QCOMPARE(line.c_cflag & CSIZE, tcflag_t(CS8));
     QCOMPARE(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
-    QCOMPARE(line.c_iflag & (IXON | IXOFF), tcflag_t(0));
+    QCOMPARE(line.c_cflag & (CLOCAL | CREAD), tcflag_t(CLOCAL | CREAD));
+    QCOMPARE(line.c_iflag & (IXON | IXOFF | ICRNL | ISTRIP), tcflag_t(0));
+    // Raw: no byte is changed on its way out, none stands for a signal or an edit.
+    QCOMPARE(line.c_oflag & OPOST, tcflag_t(0));
+    QCOMPARE(line.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), tcflag_t(0));
+    // A pseudo-terminal has no modem lines to read; a real port's DTR and RTS are off.
+    int modemLines = 0;
+    if (::ioctl(device, TIOCMGET, &modemLines) == 0)
+        QCOMPARE(modemLines & (TIOCM_DTR | TIOCM_RTS), 0);
+    ::close(device);
 
     port.finish();
     port.close();
@@ -380,6 +391,14 @@ QByteArray lockOf(const QString &form, qint64 owner)
         return number.rightJustified(10, ' ') + " minicom root\n";
     if (form == "bare")
         return number + '\n';
+    if (form == "empty")
+        return {};
+    if (form == "garbage")
+        return "held\n";
+    if (form == "zero")
+        return "0\n";
+    if (form == "negative")
+        return "-5\n";
     return number + "\nsomeprogram\nsomehost\n";
 }
 
@@ -393,6 +412,12 @@ void tst_ComPort::otherProgramsLock_data()
     for (const QString &form : forms) {
         QTest::addRow("%s, owner running", qPrintable(form)) << form << true;
         QTest::addRow("%s, owner ended", qPrintable(form)) << form << false;
+    }
+    // A lock that names no process may be one a program is writing still: it holds the port
+    // for ten seconds after its last change, then counts as a dead program's.
+    for (const char *form : {"empty", "garbage", "zero", "negative"}) {
+        QTest::addRow("%s, just written", form) << QString::fromLatin1(form) << true;
+        QTest::addRow("%s, eleven seconds old", form) << QString::fromLatin1(form) << false;
     }
 }
 
@@ -421,6 +446,10 @@ void tst_ComPort::otherProgramsLock()
     }
     const QByteArray lock = lockOf(form, ownerId);
     TestFiles::write(lockPath, lock);
+    if (!ownerRuns && lockOwner(lock) == 0) {
+        const timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 11, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(lockPath).constData(), old, 0), 0);
+    }
 
     TComPort port;
     port.setPort(QStringLiteral("com1"));
@@ -475,6 +504,37 @@ void tst_ComPort::linkToNoTerminal()
     PtyBoard::unlinkPort(QStringLiteral("com3"));
     if (node == "file")
         QCOMPARE(TestFiles::read(target), QByteArray("root:x:0:0::/root:/bin/sh\n"));
+}
+
+void tst_ComPort::noTerminalOpenedOnce_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::newRow("/dev/zero") << "/dev/zero";
+    QTest::newRow("/dev/urandom") << "/dev/urandom";
+    QTest::newRow("/dev/null") << "/dev/null";
+}
+
+// A device whose opening does something, a watchdog's, must not be opened twice to learn that it
+// is no terminal: the one open's descriptor is asked.
+void tst_ComPort::noTerminalOpenedOnce()
+{
+    QFETCH(QString, device);
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed");
+    const QTemporaryDir traces;
+    const QString trace = traces.filePath(QStringLiteral("opens"));
+    QProcess opener;
+    opener.start(QStringLiteral("strace"), {"-f", "-qq", "-e", "trace=open,openat,openat2", "-o",
+                                            trace, LEDBOARD_PORT_OPENER, device});
+    QVERIFY(opener.waitForFinished(30000));
+    QCOMPARE(opener.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(opener.readAllStandardOutput()).trimmed(),
+             QStringLiteral("Unable to open com port (win error code: 25)"));
+    QCOMPARE(opener.readAllStandardError(), QByteArray());
+    int opens = 0;
+    for (const QByteArray &line : TestFiles::read(trace).split('\n'))
+        opens += line.contains('"' + QFile::encodeName(device) + '"') ? 1 : 0;
+    QCOMPARE(opens, 1);
 }
 
 void tst_ComPort::byteNotTakenInTime()
