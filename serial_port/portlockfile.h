@@ -34,8 +34,6 @@ public:
     PortLockFile(const PortLockFile &) = delete;
     PortLockFile &operator=(const PortLockFile &) = delete;
 
-    QString path() const { return m_path; }
-
 private:
     QString m_path;
     quint64 m_deviceNumber = 0;
