@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -524,6 +525,11 @@ void tst_ComPort::noTerminalOpenedOnce()
     const QTemporaryDir traces;
     const QString trace = traces.filePath(QStringLiteral("opens"));
     QProcess opener;
+    // LeakSanitizer, in the sanitizer build, cannot run under a tracer.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + ":detect_leaks=0");
+    opener.setProcessEnvironment(environment);
     opener.start(QStringLiteral("strace"), {"-f", "-qq", "-e", "trace=open,openat,openat2", "-o",
                                             trace, LEDBOARD_PORT_OPENER, device});
     QVERIFY(opener.waitForFinished(30000));
