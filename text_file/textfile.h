@@ -38,14 +38,15 @@ public:
     // device or FIFO already there, which records 5 here.
     void createIfAbsent(const QString &path);
     // Opens for writing without touching the file: the bytes go to a temporary file in the same
-    // folder, which replaces the file (or the file a symbolic link points to) only when close()
-    // succeeds; the replacement takes on the file's owner, group, permissions and attributes. A
-    // file that may not be written fails here, before anything changes. Where a replacement
-    // would change what the file is (it has more than one name, another owner, a group or
-    // attributes this user cannot give) or the folder takes no temporary file, the whole content
-    // is written over the old bytes at close(), in one write, then the file is cut to it and
-    // synced. So is a file another program holds open in a way that refuses the replacement but
-    // lets it be written. A device or a FIFO is written to as a stream.
+    // folder, which replaces the file (or the file a symbolic link points to, where the guard
+    // for links in shared folders lets it be followed; 5 otherwise) only when close() succeeds; the
+    // replacement takes on the file's owner, group, permissions and attributes. A file that may not
+    // be written fails here, before anything changes. Where a replacement would change what the
+    // file is (it has more than one name, another owner, a group or attributes this user cannot
+    // give) or the folder takes no temporary file, the whole content is written over the old bytes
+    // at close(), in one write, then the file is cut to it and synced. So is a file another program
+    // holds open in a way that refuses the replacement but lets it be written. A device or a FIFO
+    // is written to as a stream.
     void createReplacing(const QString &path);
     // Writes out the buffer and closes; a replacement or a new file takes its name here.
     void close();
