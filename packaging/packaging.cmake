@@ -107,7 +107,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps names the packages of the libraries the programs link (Qt 6 Widgets, Gui, Core,
-# SerialPort, the C and C++ runtimes) with the lowest versions they need.
+# the C and C++ runtimes) with the lowest versions they need.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own dialogs and message boxes in the user's language; without it they stay English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)

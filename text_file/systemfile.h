@@ -48,6 +48,14 @@ int linkCount(const QString &path);
 // Whether the file is known to belong to another user than the one this program runs as.
 bool ownedByOtherUser(const QString &path);
 
+// The file a save of path writes: path itself, or the file its symbolic links lead to (one that
+// does not exist yet, for a link that leads nowhere). On POSIX systems each link is followed only
+// where the kernel's guard for links in shared folders (fs.protected_symlinks) would follow it,
+// whatever the machine sets it to: a link in a folder with the sticky bit that everyone may
+// write is followed only when the user saving or the folder's owner owns it. AccessDenied for a
+// link the guard does not let through, and then target is empty.
+int followLinks(const QString &path, QString &target);
+
 // Puts from in the place of to, replacing it.
 int replace(const QString &from, const QString &to);
 // Gives from the name to only while no file has that name, in one step; FileExists otherwise.

@@ -2,6 +2,8 @@
 
 #include "failurecodes.h"
 
+#include <QFileInfo>
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -254,6 +256,18 @@ bool takeOnWhatFileIs(int handle, const QString &like)
     information.FileAttributes = wanted;
     return SetFileInformationByHandle(systemHandle(handle), FileBasicInfo, &information,
                                       sizeof information) != FALSE;
+}
+
+// Windows has no guard of its own for links in shared folders; a link is followed to its end.
+int followLinks(const QString &path, QString &target)
+{
+    const QFileInfo info(path);
+    target = path;
+    if (info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath();
+        target = canonical.isEmpty() ? info.symLinkTarget() : canonical;
+    }
+    return FailureCode::None;
 }
 
 // A file open here is shared for reading only, so no other save can delete it meanwhile.

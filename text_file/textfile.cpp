@@ -4,11 +4,6 @@
 #include "iofailure.h"
 #include "systemfile.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-#include <QRandomGenerator>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -23,16 +18,6 @@ constexpr char LF = 0x0A;
 constexpr char CR = 0x0D;
 constexpr char EndOfText = 0x1A;
 constexpr int maxTokenLength = 32;
-
-QString replacementTarget(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    // Saving onto a link writes the file it points to and keeps the link.
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
-}
 
 bool isHexDigit(char c)
 {
@@ -143,118 +128,42 @@ void TextFile::create(const QString &path)
 void TextFile::createIfAbsent(const QString &path)
 {
     release();
-    if (SystemFile::nameExists(path)) {
-        record(FailureCode::AccessDenied);
-        return;
-    }
-    if (!openTemporary(QFileInfo(path).absolutePath()))
-        return;
-    m_replaceTarget = path;
-    m_onlyIfAbsent = true;
-    m_mode = Mode::Writing;
+    startSave(m_save.startIfAbsent(path));
 }
 
 void TextFile::createReplacing(const QString &path)
 {
-    const QString target = replacementTarget(path);
-    const QFileInfo targetInfo(target);
-    const Kind kind = SystemFile::kindOfName(target);
-    if (kind == Kind::Directory) {
-        release();
-        record(FailureCode::AccessDenied);
+    release();
+    startSave(m_save.start(path));
+}
+
+void TextFile::startSave(ReplacingSave::Way way)
+{
+    const QString target = m_save.target();
+    switch (way) {
+    case ReplacingSave::Way::Refused:
+        record(m_save.failure());
         return;
-    }
-    // A device or a FIFO is written as a stream: a file put in its place would do away with it.
-    if (kind == Kind::Other) {
+    case ReplacingSave::Way::Stream:
         if (openTarget(target, Access::Write, false))
             m_mode = Mode::Writing;
         return;
-    }
-    // The bytes are kept until close(), which writes them over the old ones in one go, so the
-    // file is never empty or half written.
-    const auto writeInPlace = [this, &target] {
+    case ReplacingSave::Way::InPlace:
+        // The bytes are kept until close(), which writes them over the old ones in one go, so
+        // the file is never empty or half written.
         if (openTarget(target, Access::Write, false)) {
             m_mode = Mode::Writing;
             m_inPlace = true;
         }
-    };
-    const bool exists = targetInfo.exists() || targetInfo.isSymLink();
-    if (exists) {
-        // Opening the existing file for writing, without emptying it, shows whether it may be
-        // written at all before any byte of it changes.
-        if (!openTarget(target, Access::Write, false))
-            return;
-        SystemFile::close(m_fd);
-        m_fd = -1;
-        // A new file in its place would part it from its other names, or make it the saving
-        // user's own.
-        if (SystemFile::linkCount(target) > 1 || SystemFile::ownedByOtherUser(target)) {
-            writeInPlace();
-            return;
-        }
-    }
-    if (!openTemporary(targetInfo.absolutePath())) {
-        // A folder that may not be written can still hold a file that may.
-        if (exists && failureCode() == FailureCode::AccessDenied) {
-            takeFailure();
-            writeInPlace();
-        }
+        return;
+    case ReplacingSave::Way::Temporary:
+        m_fd = m_save.takeTemporaryHandle();
+        m_readPos = m_readLength = m_writeLength = 0;
+        m_atEnd = false;
+        m_writeFailed = false;
+        m_mode = Mode::Writing;
         return;
     }
-    // The replacement is what the file was, group and attributes included, or is not made.
-    if (exists && !SystemFile::takeOnWhatFileIs(m_fd, target)) {
-        release();
-        writeInPlace();
-        return;
-    }
-    m_replaceTarget = target;
-    m_mode = Mode::Writing;
-}
-
-void TextFile::removeLeftovers(const QString &folder)
-{
-    // A save killed before its rename leaves its temporary; one that old is no running save's,
-    // and a running one holds its own against removal all the same.
-    const QDateTime leftBefore = QDateTime::currentDateTimeUtc().addSecs(-10 * 60);
-    const QFileInfoList found =
-        QDir(folder).entryInfoList({QStringLiteral(".ledsave-*")},
-                                   QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QFileInfo &leftover : found) {
-        if (leftover.lastModified() < leftBefore)
-            SystemFile::removeIfUnheld(leftover.filePath());
-    }
-}
-
-bool TextFile::openTemporary(const QString &folder)
-{
-    // Unique to this save, so that two programs saving one name never meet in the same
-    // temporary file, and short, so that any name that fits the folder can be saved.
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    constexpr int attempts = 100;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        QString name = QStringLiteral(".ledsave-");
-        for (int i = 0; i < 8; ++i)
-            name.append(QLatin1Char(letters[QRandomGenerator::system()->bounded(36)]));
-        const QString temporary = QDir(folder).filePath(name);
-        if (openTarget(temporary, Access::CreateNew, false)) {
-            SystemFile::holdAgainstRemoval(m_fd);
-            m_temporaryPath = temporary;
-            removeLeftovers(folder);
-            return true;
-        }
-        if (failureCode() != FailureCode::FileExists)
-            return false;
-    }
-    return false;
-}
-
-void TextFile::discardReplacement()
-{
-    if (!m_temporaryPath.isEmpty())
-        SystemFile::remove(m_temporaryPath);
-    m_temporaryPath.clear();
-    m_replaceTarget.clear();
-    m_onlyIfAbsent = false;
 }
 
 void TextFile::release()
@@ -265,7 +174,7 @@ void TextFile::release()
     m_mode = Mode::Closed;
     m_inPlace = false;
     m_content.clear();
-    discardReplacement();
+    m_save.discard();
 }
 
 void TextFile::close()
@@ -276,7 +185,8 @@ void TextFile::close()
     }
     const bool writing = m_mode == Mode::Writing;
     bool ok = !writing || (m_inPlace ? writeContentInPlace() : flushWriteBuffer());
-    if (ok && !m_temporaryPath.isEmpty()) {
+    const bool replacing = m_save.pending();
+    if (ok && replacing) {
         if (const int failure = SystemFile::sync(m_fd)) {
             record(failure);
             ok = false;
@@ -291,82 +201,19 @@ void TextFile::close()
     m_inPlace = false;
     m_content.clear();
 
-    if (m_temporaryPath.isEmpty())
+    if (!replacing)
         return;
     if (!ok || m_writeFailed) {
-        discardReplacement();
+        m_save.discard();
         return;
     }
-    if (m_onlyIfAbsent) {
-        // A file that another program made meanwhile is as good as this one, and is kept.
-        const int failure = SystemFile::placeIfAbsent(m_temporaryPath, m_replaceTarget);
-        if (failure && failure != FailureCode::FileExists)
-            record(failure);
-        if (!failure) {
-            m_temporaryPath.clear();
-            SystemFile::syncFolderOf(m_replaceTarget);
-        }
-        discardReplacement();
-        return;
-    }
-    if (const int failure = SystemFile::replace(m_temporaryPath, m_replaceTarget)) {
-        // Another program holds the file without letting it be replaced; where it lets it be
-        // written, as viewers, indexers and sync clients do, the file is written in place.
-        if (failure != FailureCode::AccessDenied && failure != FailureCode::SharingViolation) {
-            record(failure);
-        } else if (const int inPlaceFailure = writeTemporaryInPlace()) {
-            record(inPlaceFailure);
-        }
-        discardReplacement();
-        return;
-    }
-    m_temporaryPath.clear();
-    SystemFile::syncFolderOf(m_replaceTarget);
-    m_replaceTarget.clear();
-}
-
-int TextFile::writeTemporaryInPlace()
-{
-    int fd = -1;
-    if (const int failure = SystemFile::open(m_temporaryPath, Access::Read, fd))
-        return failure;
-    QByteArray content;
-    std::vector<char> piece(size_t(64) * 1024);
-    for (;;) {
-        int n = 0;
-        if (const int failure = SystemFile::read(fd, piece.data(), int(piece.size()), n)) {
-            SystemFile::close(fd);
-            return failure;
-        }
-        if (n == 0)
-            break;
-        content.append(piece.data(), n);
-    }
-    SystemFile::close(fd);
-    if (const int failure = SystemFile::open(m_replaceTarget, Access::Write, m_fd)) {
-        m_fd = -1;
-        return failure;
-    }
-    m_content = content;
-    const bool written = writeContentInPlace();
-    const int closeFailure = SystemFile::close(m_fd);
-    m_fd = -1;
-    if (!written)
-        return takeFailure();
-    return closeFailure;
+    if (const int failure = m_save.finish())
+        record(failure);
 }
 
 bool TextFile::writeContentInPlace()
 {
-    // Over the old bytes, then cut and synced: the file holds the old content or the new, or,
-    // only until the cut, the new followed by old bytes after its last line.
-    int written = 0;
-    int failure =
-        SystemFile::writeFromStart(m_fd, m_content.constData(), int(m_content.size()), written);
-    if (!failure)
-        failure = SystemFile::cut(m_fd, m_content.size());
-    if (!failure)
-        failure = SystemFile::sync(m_fd);
+    const int failure = ReplacingSave::writeOver(m_fd, m_content);
     m_content.clear();
     if (failure) {
         record(failure);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "replacingsave.h"
 #include "systemfile.h"
 
 #include <QByteArray>
@@ -37,14 +38,15 @@ public:
     // device or FIFO already there, which records 5 here.
     void createIfAbsent(const QString &path);
     // Opens for writing without touching the file: the bytes go to a temporary file in the same
-    // folder, which replaces the file (or the file a symbolic link points to) only when close()
-    // succeeds; the replacement takes on the file's owner, group, permissions and attributes. A
-    // file that may not be written fails here, before anything changes. Where a replacement
-    // would change what the file is (it has more than one name, another owner, a group or
-    // attributes this user cannot give) or the folder takes no temporary file, the whole content
-    // is written over the old bytes at close(), in one write, then the file is cut to it and
-    // synced. So is a file another program holds open in a way that refuses the replacement but
-    // lets it be written. A device or a FIFO is written to as a stream.
+    // folder, which replaces the file (or the file a symbolic link points to, where the guard
+    // for links in shared folders lets it be followed; 5 otherwise) only when close() succeeds; the
+    // replacement takes on the file's owner, group, permissions and attributes. A file that may not
+    // be written fails here, before anything changes. Where a replacement would change what the
+    // file is (it has more than one name, another owner, a group or attributes this user cannot
+    // give) or the folder takes no temporary file, the whole content is written over the old bytes
+    // at close(), in one write, then the file is cut to it and synced. So is a file another program
+    // holds open in a way that refuses the replacement but lets it be written. A device or a FIFO
+    // is written to as a stream.
     void createReplacing(const QString &path);
     // Writes out the buffer and closes; a replacement or a new file takes its name here.
     void close();
@@ -88,16 +90,10 @@ private:
     // Opens without waiting on a FIFO's other end; a folder, and with regularOnly anything but a
     // regular file, records 5.
     bool openTarget(const QString &path, SystemFile::Access access, bool regularOnly);
-    // Opens a new file of a short name of its own in folder; the name goes to m_temporaryPath.
-    bool openTemporary(const QString &folder);
-    // Removes the temporaries of saves that were killed: older than ten minutes and held by none.
-    static void removeLeftovers(const QString &folder);
+    // Writes to where the save that was started sends its bytes.
+    void startSave(ReplacingSave::Way way);
     // Writes m_content over the file's old bytes in one write, cuts the file to it and syncs.
     bool writeContentInPlace();
-    // Writes the finished temporary's bytes over the target's, as writeContentInPlace() does, for
-    // a target another program holds; the failure code, 0 when it worked.
-    int writeTemporaryInPlace();
-    void discardReplacement();
     // Moves to the next LF or 0x1A, or to the end, without keeping the bytes passed.
     void passLineRest();
 
@@ -109,10 +105,8 @@ private:
     int m_writeLength = 0;
     bool m_atEnd = false;
     bool m_writeFailed = false;
-    QString m_replaceTarget;
-    QString m_temporaryPath;
-    // The temporary file takes the target's name only if nothing has it (createIfAbsent).
-    bool m_onlyIfAbsent = false;
+    // Where a save's bytes go, and the temporary file that takes the file's name at the close.
+    ReplacingSave m_save;
     // The whole content is kept here and written at the closing (in-place saves of a file).
     bool m_inPlace = false;
     QByteArray m_content;

@@ -9,14 +9,15 @@ set -euo pipefail
 # program runs with.
 packages=(
     cmake g++ make
-    qt6-base-dev qt6-serialport-dev
+    qt6-base-dev
     librsvg2-bin help2man
     fonts-dejavu-core qt6-translations-l10n
 )
 # What the tests need besides: the style check, the sanitizer and fuzz build, the package check,
 # the display, the keyboard and the accessibility bus of the end-to-end tests, the tracer that
-# kills a start at each file call, and Debian's checks of the package, its AppStream data and the
-# licence of every file.
+# kills a start at each file call, Qt's serial module for the test program that holds a port as
+# other Qt programs do, and Debian's checks of the package, its AppStream data and the licence of
+# every file.
 for wanted in "$@"; do
     case "$wanted" in
     --for-tests)
@@ -27,6 +28,7 @@ for wanted in "$@"; do
             xvfb xdotool x11-apps x11-utils libxcb1-dev
             dbus at-spi2-core python3-pyatspi
             strace
+            qt6-serialport-dev
             lintian appstream reuse
         )
         ;;

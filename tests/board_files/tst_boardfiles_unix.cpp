@@ -86,6 +86,8 @@ private slots:
     void replacementKeepsWhatTheFileIs();
     void leftoverTemporaries_data();
     void leftoverTemporaries();
+    void saveOntoLink_data();
+    void saveOntoLink();
 };
 
 void tst_BoardFilesUnix::saveKeepsWhatTheFileIs_data()
@@ -225,6 +227,9 @@ void tst_BoardFilesUnix::saveKilledAtEachCall_data()
     QTest::newRow("board file with a second name")
         << "board.led"
         << "hard link" << oldBoard() << board << boardOf('7');
+    QTest::newRow("board file through the user's own link")
+        << "board.led"
+        << "own link" << oldBoard() << board << boardOf('7');
     QTest::newRow("another user's board file")
         << "board.led"
         << "owned by nobody" << oldBoard() << board << boardOf('7');
@@ -255,7 +260,7 @@ void tst_BoardFilesUnix::saveKilledAtEachCall()
                             "getdents64", "flock",      "fstat",     "fchown",       "listxattr",
                             "flistxattr", "getxattr",   "fsetxattr", "fremovexattr", "fchmod",
                             "pwrite64",   "write",      "ftruncate", "fsync",        "close",
-                            "rename",     "renameat2",  "unlink"};
+                            "rename",     "renameat2",  "unlink",    "readlink"};
     int killPoints = 0;
     for (const QString &call : calls) {
         for (int n = 1; n < 1000; ++n) {
@@ -280,6 +285,10 @@ void tst_BoardFilesUnix::saveKilledAtEachCall()
                 QVERIFY(setGroup(path, 0, sharedGroup, 0664));
             if (kind == "owned by nobody")
                 QVERIFY(setGroup(path, nobody, nobody, 0644));
+            if (kind == "own link") {
+                QVERIFY(QFile::rename(path, otherName));
+                QVERIFY(QFile::link(otherName, path));
+            }
             if (kind == "locked folder") {
                 QVERIFY(setGroup(path, nobody, nobody, 0644));
                 QVERIFY(setGroup(folder.path(), 0, 0, 0755));
@@ -299,6 +308,8 @@ void tst_BoardFilesUnix::saveKilledAtEachCall()
             QVERIFY2(after == oldBytes || after == newBytes || cutPending, qPrintable(where));
             if (kind == "hard link")
                 QVERIFY2(TestFiles::read(otherName) == after, qPrintable(where));
+            if (kind == "own link")
+                QVERIFY2(QFileInfo(path).symLinkTarget() == otherName, qPrintable(where));
             if (kind == "group")
                 QVERIFY2(statOf(path).st_gid == sharedGroup, qPrintable(where));
             if (!run.killed) {
@@ -441,6 +452,90 @@ void tst_BoardFilesUnix::leftoverTemporaries()
     QCOMPARE(board.reports.texts, QStringList());
     QCOMPARE(TestFiles::read(board.path()), fileOf(numberedFields()));
     QCOMPARE(QFile::exists(leftover), !removed);
+}
+
+void tst_BoardFilesUnix::saveOntoLink_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("byNobody");
+    QTest::addColumn<QString>("linkOwner");
+    QTest::addColumn<bool>("sharedFolder");
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("followed");
+    // A link in a folder everyone may write, with the sticky bit (/tmp, a shared folder), is
+    // followed only when it is the saving user's own or the folder owner's, as the kernel's guard
+    // would have it, whether the machine has that guard on or not (here it is off).
+    for (const char *file : {"board.led", "tarvsetup.txt"}) {
+        for (const bool byNobody : {false, true}) {
+            const char *user = byNobody ? "nobody" : "root";
+            for (const bool dangling : {false, true}) {
+                const char *to = dangling ? "a name not yet there" : "the user's file";
+                QTest::addRow("%s by %s: a stranger's link to %s", file, user, to)
+                    << file << byNobody << "stranger" << true << dangling << false;
+                QTest::addRow("%s by %s: the user's own link to %s", file, user, to)
+                    << file << byNobody << "saver" << true << dangling << true;
+            }
+        }
+        QTest::addRow("%s by nobody: the folder owner's link", file)
+            << file << true << "folder owner" << true << false << true;
+        QTest::addRow("%s by nobody: a stranger's link in a folder of one user", file)
+            << file << true << "stranger" << false << false << true;
+    }
+}
+
+void tst_BoardFilesUnix::saveOntoLink()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, byNobody);
+    QFETCH(QString, linkOwner);
+    QFETCH(bool, sharedFolder);
+    QFETCH(bool, dangling);
+    QFETCH(bool, followed);
+    if (::geteuid() != 0)
+        QSKIP("links and files of other users need root");
+    const uid_t saver = byNobody ? nobody : 0;
+    constexpr uid_t stranger = 4242;
+    // The link's folder is root's; the file the link leads to lies in a folder of the saver's.
+    QTemporaryDir linkFolder;
+    QTemporaryDir victimFolder;
+    QVERIFY(linkFolder.isValid() && victimFolder.isValid());
+    QVERIFY(setGroup(linkFolder.path(), 0, 0, sharedFolder ? 01777 : 0755));
+    QVERIFY(setGroup(victimFolder.path(), saver, saver, 0755));
+    const QString victim = victimFolder.filePath(QStringLiteral("victim"));
+    const QByteArray victimBytes("victim's bytes\n");
+    TestFiles::write(victim, victimBytes);
+    QVERIFY(setGroup(victim, saver, saver, 0644));
+    const QString target = dangling ? victimFolder.filePath(QStringLiteral("nologin")) : victim;
+    const QString link = QDir(linkFolder.path()).filePath(file);
+    const QByteArray linkName = QFile::encodeName(link);
+    QCOMPARE(::symlink(QFile::encodeName(target).constData(), linkName.constData()), 0);
+    const uid_t owner = linkOwner == "saver" ? saver : linkOwner == "stranger" ? stranger : 0;
+    QCOMPARE(::lchown(linkName.constData(), owner, owner), 0);
+    const QStringList victimNames =
+        QDir(victimFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+    const bool board = file == "board.led";
+    const QStringList save =
+        board ? QStringList{"save", link, "4", "0"} : QStringList{"settings", link, "3", "12"};
+    const SaveRun run = runSave(save, byNobody ? asNobody : QStringList());
+    QVERIFY(!run.killed);
+    const QByteArray refused("failure File access denied\n");
+    if (!followed) {
+        QCOMPARE(run.output, board ? refused + "saved 0 failed 1\n" : refused);
+        QCOMPARE(TestFiles::read(victim), victimBytes);
+        QCOMPARE(
+            QDir(victimFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System),
+            victimNames);
+    } else {
+        QCOMPARE(run.output, board ? QByteArray("saved 1 failed 0\n") : QByteArray("saved\n"));
+        QCOMPARE(TestFiles::read(target), board ? boardOf('4') : QByteArray("3\r\n12\r\n"));
+        QCOMPARE(statOf(target).st_uid, saver);
+    }
+    // The link stays as it was, and nothing else comes beside it.
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(QDir(linkFolder.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{file});
 }
 
 QTEST_MAIN(tst_BoardFilesUnix)

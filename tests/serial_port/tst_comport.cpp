@@ -1,8 +1,8 @@
 #include "comportfailure.h"
 #include "ecomport.h"
+#include "portlockfile.h"
 #include "portnaming.h"
 #include "ptyboard.h"
-#include "systemerrornumber.h"
 #include "tcomport.h"
 #include "testfiles.h"
 
@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,8 +35,8 @@ private slots:
     void devicePaths();
     void messages_data();
     void messages();
-    void systemNumbers_data();
-    void systemNumbers();
+    void lockOwners_data();
+    void lockOwners();
     void lineCarriesEveryByte();
     void openedForReadingAndWriting();
     void openHeldPort();
@@ -46,6 +48,8 @@ private slots:
     void otherProgramsLock();
     void linkToNoTerminal_data();
     void linkToNoTerminal();
+    void noTerminalOpenedOnce_data();
+    void noTerminalOpenedOnce();
     void byteNotTakenInTime();
     void writeOnClosedPort();
     void lineKeepsItsSettings_data();
@@ -140,25 +144,30 @@ void tst_ComPort::messages()
     QCOMPARE(failure.systemError(), systemError);
 }
 
-void tst_ComPort::systemNumbers_data()
+void tst_ComPort::lockOwners_data()
 {
-    QTest::addColumn<QSerialPort::SerialPortError>("kind");
-    QTest::addColumn<int>("number");
-    QTest::newRow("not found") << QSerialPort::DeviceNotFoundError << 2;
-    QTest::newRow("permission") << QSerialPort::PermissionError << 13;
-    QTest::newRow("device lost") << QSerialPort::ResourceError << 5;
-    QTest::newRow("time-out") << QSerialPort::TimeoutError << 110;
-    QTest::newRow("unknown") << QSerialPort::UnknownError << -1;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("owner");
+    QTest::newRow("padded") << QByteArray("      4242\n") << qint64(4242);
+    QTest::newRow("bare") << QByteArray("4242\n") << qint64(4242);
+    QTest::newRow("with program and user")
+        << QByteArray("      4242 minicom root\n") << qint64(4242);
+    QTest::newRow("three lines") << QByteArray("4242\nsomeprogram\nsomehost\n") << qint64(4242);
+    QTest::newRow("binary") << QByteArray("\x92\x10\0\0", 4) << qint64(4242);
+    QTest::newRow("four digits, no zero byte") << QByteArray("4242") << qint64(4242);
+    QTest::newRow("empty") << QByteArray() << qint64(0);
+    QTest::newRow("garbage") << QByteArray("locked by someone\n") << qint64(0);
+    QTest::newRow("zero") << QByteArray("0\n") << qint64(0);
+    QTest::newRow("negative") << QByteArray("-5\n") << qint64(0);
+    QTest::newRow("binary negative") << QByteArray("\0\xff\xff\xff", 4) << qint64(0);
+    QTest::newRow("beyond any process") << QByteArray("99999999999\n") << qint64(0);
 }
 
-void tst_ComPort::systemNumbers()
+void tst_ComPort::lockOwners()
 {
-#ifndef Q_OS_LINUX
-    QSKIP("the numbers are Linux's");
-#endif
-    QFETCH(QSerialPort::SerialPortError, kind);
-    QFETCH(int, number);
-    QCOMPARE(systemErrorNumber(kind), number);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, owner);
+    QCOMPARE(lockOwner(bytes), owner);
 }
 
 void tst_ComPort::lineCarriesEveryByte()
@@ -185,11 +194,19 @@ void tst_ComPort::lineCarriesEveryByte()
     QVERIFY(device >= 0);
     termios line{};
     QCOMPARE(::tcgetattr(device, &line), 0);
-    ::close(device);
     QCOMPARE(::cfgetospeed(&line), speed_t(B9600));
     QCOMPARE(line.c_cflag & CSIZE, tcflag_t(CS8));
     QCOMPARE(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
-    QCOMPARE(line.c_iflag & (IXON | IXOFF), tcflag_t(0));
+    QCOMPARE(line.c_cflag & (CLOCAL | CREAD), tcflag_t(CLOCAL | CREAD));
+    QCOMPARE(line.c_iflag & (IXON | IXOFF | ICRNL | ISTRIP), tcflag_t(0));
+    // Raw: no byte is changed on its way out, none stands for a signal or an edit.
+    QCOMPARE(line.c_oflag & OPOST, tcflag_t(0));
+    QCOMPARE(line.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), tcflag_t(0));
+    // A pseudo-terminal has no modem lines to read; a real port's DTR and RTS are off.
+    int modemLines = 0;
+    if (::ioctl(device, TIOCMGET, &modemLines) == 0)
+        QCOMPARE(modemLines & (TIOCM_DTR | TIOCM_RTS), 0);
+    ::close(device);
 
     port.finish();
     port.close();
@@ -375,6 +392,14 @@ QByteArray lockOf(const QString &form, qint64 owner)
         return number.rightJustified(10, ' ') + " minicom root\n";
     if (form == "bare")
         return number + '\n';
+    if (form == "empty")
+        return {};
+    if (form == "garbage")
+        return "held\n";
+    if (form == "zero")
+        return "0\n";
+    if (form == "negative")
+        return "-5\n";
     return number + "\nsomeprogram\nsomehost\n";
 }
 
@@ -388,6 +413,12 @@ void tst_ComPort::otherProgramsLock_data()
     for (const QString &form : forms) {
         QTest::addRow("%s, owner running", qPrintable(form)) << form << true;
         QTest::addRow("%s, owner ended", qPrintable(form)) << form << false;
+    }
+    // A lock that names no process may be one a program is writing still: it holds the port
+    // for ten seconds after its last change, then counts as a dead program's.
+    for (const char *form : {"empty", "garbage", "zero", "negative"}) {
+        QTest::addRow("%s, just written", form) << QString::fromLatin1(form) << true;
+        QTest::addRow("%s, eleven seconds old", form) << QString::fromLatin1(form) << false;
     }
 }
 
@@ -416,6 +447,10 @@ void tst_ComPort::otherProgramsLock()
     }
     const QByteArray lock = lockOf(form, ownerId);
     TestFiles::write(lockPath, lock);
+    if (!ownerRuns && lockOwner(lock) == 0) {
+        const timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 11, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(lockPath).constData(), old, 0), 0);
+    }
 
     TComPort port;
     port.setPort(QStringLiteral("com1"));
@@ -470,6 +505,42 @@ void tst_ComPort::linkToNoTerminal()
     PtyBoard::unlinkPort(QStringLiteral("com3"));
     if (node == "file")
         QCOMPARE(TestFiles::read(target), QByteArray("root:x:0:0::/root:/bin/sh\n"));
+}
+
+void tst_ComPort::noTerminalOpenedOnce_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::newRow("/dev/zero") << "/dev/zero";
+    QTest::newRow("/dev/urandom") << "/dev/urandom";
+    QTest::newRow("/dev/null") << "/dev/null";
+}
+
+// A device whose opening does something, a watchdog's, must not be opened twice to learn that it
+// is no terminal: the one open's descriptor is asked.
+void tst_ComPort::noTerminalOpenedOnce()
+{
+    QFETCH(QString, device);
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed");
+    const QTemporaryDir traces;
+    const QString trace = traces.filePath(QStringLiteral("opens"));
+    QProcess opener;
+    // LeakSanitizer, in the sanitizer build, cannot run under a tracer.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + ":detect_leaks=0");
+    opener.setProcessEnvironment(environment);
+    opener.start(QStringLiteral("strace"), {"-f", "-qq", "-e", "trace=open,openat,openat2", "-o",
+                                            trace, LEDBOARD_PORT_OPENER, device});
+    QVERIFY(opener.waitForFinished(30000));
+    QCOMPARE(opener.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(opener.readAllStandardOutput()).trimmed(),
+             QStringLiteral("Unable to open com port (win error code: 25)"));
+    QCOMPARE(opener.readAllStandardError(), QByteArray());
+    int opens = 0;
+    for (const QByteArray &line : TestFiles::read(trace).split('\n'))
+        opens += line.contains('"' + QFile::encodeName(device) + '"') ? 1 : 0;
+    QCOMPARE(opens, 1);
 }
 
 void tst_ComPort::byteNotTakenInTime()

@@ -191,6 +191,75 @@ bool ownedByOtherUser(const QString &path)
     return ::stat(nativeName(path).constData(), &st) == 0 && st.st_uid != ::geteuid();
 }
 
+namespace
+{
+
+// Whether the kernel's guard would let this user follow the link of the given status that lies
+// in folder.
+bool mayFollow(const struct stat &link, const QByteArray &folder)
+{
+    struct stat holder {
+    };
+    if (::stat(folder.constData(), &holder) != 0)
+        return false;
+    const bool shared = (holder.st_mode & S_ISVTX) && (holder.st_mode & S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == holder.st_uid;
+}
+
+} // namespace
+
+int followLinks(const QString &path, QString &target)
+{
+    target.clear();
+    // Name by name, as the kernel walks a path, so that a link anywhere in it is judged in the
+    // folder it lies in. Names after one that does not exist are taken as they stand.
+    QStringList pending = QFileInfo(path).absoluteFilePath().split(QLatin1Char('/'));
+    QByteArray reached;
+    int linksFollowed = 0;
+    while (!pending.isEmpty()) {
+        const QString name = pending.takeFirst();
+        if (name.isEmpty() || name == QLatin1String("."))
+            continue;
+        if (name == QLatin1String("..")) {
+            reached.truncate(std::max<qsizetype>(reached.lastIndexOf('/'), 0));
+            continue;
+        }
+        const QByteArray next = reached + '/' + nativeName(name);
+        struct stat status {
+        };
+        if (::lstat(next.constData(), &status) != 0) {
+            reached = next;
+            break;
+        }
+        reached = next;
+        if (!S_ISLNK(status.st_mode))
+            continue;
+        // A loop of links is left to the open, which fails on it as it should.
+        if (++linksFollowed > 40)
+            break;
+        reached.truncate(reached.lastIndexOf('/'));
+        if (!mayFollow(status, reached.isEmpty() ? QByteArray("/") : reached))
+            return FailureCode::AccessDenied;
+        std::vector<char> written(size_t(status.st_size > 0 ? status.st_size : 4095) + 1);
+        const ssize_t length = ::readlink(next.constData(), written.data(), written.size());
+        if (length < 0 || size_t(length) >= written.size()) {
+            reached = next;
+            break;
+        }
+        const QString linkTarget = QFile::decodeName(QByteArray(written.data(), length));
+        if (linkTarget.startsWith(QLatin1Char('/')))
+            reached.clear();
+        pending = linkTarget.split(QLatin1Char('/')) + pending;
+    }
+    QString result = QFile::decodeName(reached.isEmpty() ? QByteArray("/") : reached);
+    for (const QString &rest : pending) {
+        if (!rest.isEmpty())
+            result += QLatin1Char('/') + rest;
+    }
+    target = result;
+    return FailureCode::None;
+}
+
 int replace(const QString &from, const QString &to)
 {
     if (::rename(nativeName(from).constData(), nativeName(to).constData()) != 0)
