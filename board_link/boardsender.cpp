@@ -73,12 +73,7 @@ void BoardSender::send(const LinkSettings &settings, const BoardValueTexts &text
         rowsReported = progress.rowsSent;
         post([this, rows = rowsReported] { emit rowsSent(rows); });
     };
-    const RowTexts rowTexts = [&texts](int row) {
-        QByteArrayList values;
-        for (int value = 0; value < BoardShape::valuesPerRow; ++value)
-            values.append(texts[size_t(BoardShape::valueIndex(row, value))]);
-        return values;
-    };
+    const RowTexts rowTexts = [&texts](int row) { return rowValueTexts(texts, row); };
 
     bool completed = false;
     std::exception_ptr failure;
