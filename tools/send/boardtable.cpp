@@ -380,13 +380,11 @@ BoardTable readBoardTable(QByteArrayView bytes, const TableOptions &options)
         const Shape shape = shapeOf(columns);
         const std::optional<size_t> header = headerOf(lines, shape);
         const size_t first = header ? *header + 1 : 0;
-        bool named = std::any_of(lines.begin() + qsizetype(first), lines.end(),
-                                 [](const Line &line) {
-                                     const QString name = line.cells.value(0);
-                                     return !name.isEmpty() && !looksLikeValue(name);
-                                 });
-        // A header with a word beyond two columns heads a column of names.
-        named = named || (header && !lines[*header].cells.value(valueCells).isEmpty());
+        const bool named = std::any_of(lines.begin() + qsizetype(first), lines.end(),
+                                       [](const Line &line) {
+                                           const QString name = line.cells.value(0);
+                                           return !name.isEmpty() && !looksLikeValue(name);
+                                       });
         if (named && columns == valueCells)
             continue;
         return readRows(lines, first, shape, options);
