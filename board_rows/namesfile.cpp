@@ -35,7 +35,6 @@ void loadUtf16Names(const QString &path,
         setName(row++, name);
         line.clear();
     };
-    bool skippedMark = false;
     while (failure == 0 && row < BoardShape::rows) {
         int count = 0;
         failure = SystemFile::read(handle, piece.data(), int(piece.size()), count);
@@ -46,11 +45,8 @@ void loadUtf16Names(const QString &path,
             decoder.emplace(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
                                                         : QStringDecoder::Utf16BE);
         }
-        QString text = (*decoder)(bytes);
-        if (!skippedMark && !text.isEmpty()) {
-            text.remove(0, 1);
-            skippedMark = true;
-        }
+        // The decoder drops the byte-order mark.
+        const QString text = (*decoder)(bytes);
         for (const QChar c : std::as_const(text)) {
             if (c == u'\n')
                 endLine();

@@ -107,6 +107,15 @@ void tst_BoardSource::tableAgainstNamesFile_data()
                                                      << QByteArray("\xEF\xBB\xBF"
                                                                    "Altın;1;2\r\nŞeker;3;4\r\n")
                                                      << QString();
+    QTest::newRow("Windows-1254 names ending in their only letter beyond ASCII")
+        << QByteArray("ALTIN\r\nJAPON YEN\xDD\r\n")
+        << QByteArray("ALTIN;1;2\r\nJAPON YEN\xDD;3;4\r\n") << QString();
+    QTest::newRow("UTF-16 names, as Notepad saves Unicode")
+        << QByteArray("\xFF\xFE"
+                      "A\0l\0t\0\x31\x01n\0\r\0\n\0\x5E\x01"
+                      "e\0k\0e\0r\0\r\0\n\0",
+                      30)
+        << QByteArray("Altın;1;2\nŞeker;3;4\n") << QString();
     QTest::newRow("a mismatch") << QByteArray("Altın\nŞeker\n") << QByteArray("Şeker;3;4\n")
                                 << "line 1: the table names row 1 \"Şeker\", isimler.txt names it "
                                    "\"Altın\"";
