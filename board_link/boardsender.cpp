@@ -73,7 +73,9 @@ void BoardSender::send(const LinkSettings &settings, const BoardValueTexts &text
         rowsReported = progress.rowsSent;
         post([this, rows = rowsReported] { emit rowsSent(rows); });
     };
-    const RowTexts rowTexts = [&texts](int row) { return rowValueTexts(texts, row); };
+    const RowTexts rowTexts = [&texts](int row) {
+        return rowValueTexts(texts, row);
+    };
 
     bool completed = false;
     std::exception_ptr failure;

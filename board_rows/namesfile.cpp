@@ -43,7 +43,7 @@ void loadUtf16Names(const QString &path,
         QByteArrayView bytes(piece.data(), count);
         if (!decoder) {
             decoder.emplace(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                        : QStringDecoder::Utf16BE);
+                                                         : QStringDecoder::Utf16BE);
         }
         // The decoder drops the byte-order mark.
         const QString text = (*decoder)(bytes);

@@ -290,7 +290,8 @@ void tst_TForm1::rowNameEncodings_data()
     QTest::newRow("UTF-16 BE") << utf16(QStringLiteral("ŞEKER\nALTIN"), false)
                                << QStringList{"ŞEKER", "ALTIN"};
     QTest::newRow("UTF-8 cut inside its last character at the kept length")
-        << QByteArray(399, 'x') + "Ş\nB\n" << QStringList{QString(399, u'x'), "B"};
+        << QByteArray(399, 'x') + "Ş\nB\n"
+        << QStringList{QString(399, u'x'), "B"};
     QTest::newRow("UTF-16 as long as the kept length in UTF-8")
         << utf16(QString(398, u'x') + QStringLiteral("ŞŞ\nB\n"), true)
         << QStringList{QString(398, u'x') + QStringLiteral("Ş"), "B"};

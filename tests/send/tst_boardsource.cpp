@@ -60,8 +60,8 @@ void tst_BoardSource::cleanup()
 
 BoardValueTexts tst_BoardSource::read(const QString &file, bool table, const QByteArray &input)
 {
-    SendOptions options = parseSendOptions(table ? QStringList{QStringLiteral("--csv"), file}
-                                                 : QStringList{file});
+    SendOptions options =
+        parseSendOptions(table ? QStringList{QStringLiteral("--csv"), file} : QStringList{file});
     return readBoard(options, input).texts;
 }
 
@@ -259,8 +259,8 @@ void tst_BoardSource::byContent_data()
     QTest::newRow("--board forces the board-file reading")
         << QStringList{"--board", "kurlar.csv"} << QByteArray("1;2\n")
         << QByteArrayList{"    1;2", "       "};
-    QTest::newRow(".tsv is a table") << QStringList{"kurlar.tsv"} << QByteArray("12\n")
-                                     << QByteArrayList{"     12", "       "};
+    QTest::newRow(".tsv is a table")
+        << QStringList{"kurlar.tsv"} << QByteArray("12\n") << QByteArrayList{"     12", "       "};
 }
 
 void tst_BoardSource::byContent()
@@ -291,8 +291,8 @@ void tst_BoardSource::refusedInput_data()
     QTest::newRow("an empty file") << QStringList{"kurlar.csv"} << QByteArray() << empty;
     QTest::newRow("an empty board file") << QStringList{"kurlar.led"} << QByteArray() << empty;
     QTest::newRow("empty standard input") << QStringList{"-"} << QByteArray() << empty;
-    QTest::newRow("empty, allowed") << QStringList{"--allow-empty", "-"} << QByteArray()
-                                    << QString();
+    QTest::newRow("empty, allowed")
+        << QStringList{"--allow-empty", "-"} << QByteArray() << QString();
     QTest::newRow("a table of a header only")
         << QStringList{"kurlar.csv"} << QByteArray("Kur;Alış;Satış\n")
         << QStringLiteral("nothing to send: the table gives no row");
@@ -300,7 +300,8 @@ void tst_BoardSource::refusedInput_data()
         << QStringList{"--allow-empty", "kurlar.csv"} << QByteArray("Kur;Alış;Satış\n")
         << QString();
     QTest::newRow("just 1 MiB") << QStringList{"kurlar.led"}
-                                << QByteArray(largestInput - 2, '1') + "\r\n" << QString();
+                                << QByteArray(largestInput - 2, '1') + "\r\n"
+                                << QString();
     QTest::newRow("a file over 1 MiB")
         << QStringList{"kurlar.csv"} << QByteArray(largestInput + 1, '1') << large;
     QTest::newRow("standard input over 1 MiB")
@@ -331,14 +332,13 @@ void tst_BoardSource::watchedFileIncomplete_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("complete");
     QTest::newRow("a table cut inside a number") << "kurlar.csv" << QByteArray("1;2\n3;4") << false;
-    QTest::newRow("a board file cut inside a line") << "kurlar.led" << QByteArray("1\r\n2\r")
-                                                    << true;
+    QTest::newRow("a board file cut inside a line")
+        << "kurlar.led" << QByteArray("1\r\n2\r") << true;
     QTest::newRow("a board file without its last LF")
         << "kurlar.led" << QByteArray("1\r\n2") << false;
     QTest::newRow("an emptied file") << "kurlar.csv" << QByteArray() << false;
     QTest::newRow("whole") << "kurlar.csv" << QByteArray("1;2\r\n3;4\r\n") << true;
-    QTest::newRow("UTF-16, whole") << "kurlar.csv" << QByteArray("\xFF\xFE\x31\0\n\0", 6)
-                                   << true;
+    QTest::newRow("UTF-16, whole") << "kurlar.csv" << QByteArray("\xFF\xFE\x31\0\n\0", 6) << true;
     QTest::newRow("UTF-16, cut") << "kurlar.csv" << QByteArray("\xFF\xFE\x31\0\n", 5) << false;
 }
 

@@ -97,8 +97,8 @@ void tst_BoardTable::accepted_data()
     QTest::newRow("English, as shown, quoted")
         << QByteArray("Rate,Buy,Sell\nDOLAR,34.4820,\"2,954.30\"\n")
         << QList<Row>{{" 344820", " 295430", "DOLAR"}};
-    QTest::newRow("thousands only") << QByteArray("4.830;1.234.567\n")
-                                    << QList<Row>{{"   4830", "1234567", none}};
+    QTest::newRow("thousands only")
+        << QByteArray("4.830;1.234.567\n") << QList<Row>{{"   4830", "1234567", none}};
     QTest::newRow("a first line of marked values is data")
         << QByteArray("2.450;2.480\n1;2\n")
         << QList<Row>{{"   2450", "   2480", none}, {"      1", "      2", none}};
@@ -109,7 +109,8 @@ void tst_BoardTable::accepted_data()
                       {"       ", "       ", ""}};
     QTest::newRow("a line of empty cells is a blank row")
         << QByteArray("1;2\n;\n3;4\n")
-        << QList<Row>{{"      1", "      2", none}, {"       ", "       ", none},
+        << QList<Row>{{"      1", "      2", none},
+                      {"       ", "       ", none},
                       {"      3", "      4", none}};
     QTest::newRow("title lines above the header")
         << QByteArray("DÖVİZ KURLARI 31.12.2026;;\r\n;;\r\nKur;Alış;Satış\r\n"
@@ -125,8 +126,7 @@ void tst_BoardTable::accepted_data()
         << QList<Row>{{"      1", "      2", QStringLiteral("Altın")},
                       {"      3", "      4", QStringLiteral("Şeker")}};
     QTest::newRow("UTF-16 BE with its byte-order mark")
-        << utf16(QStringLiteral("D1;2;3\n"), false)
-        << QList<Row>{{"      2", "      3", "D1"}};
+        << utf16(QStringLiteral("D1;2;3\n"), false) << QList<Row>{{"      2", "      3", "D1"}};
 }
 
 void tst_BoardTable::accepted()
@@ -181,7 +181,8 @@ void tst_BoardTable::refused_data()
         << QByteArray("1;") + QByteArray(5000, 'x') + '\n'
         << "line 1, cell 2: \"xxxxxxxxxxxxxxxxxxxx…\" is not a value of up to 7 digits";
     QTest::newRow("lone CR line ends count lines")
-        << QByteArray("1;2\r3;4\r5;x\r") << "line 3, cell 2: \"x\" is not a value of up to 7 digits";
+        << QByteArray("1;2\r3;4\r5;x\r")
+        << "line 3, cell 2: \"x\" is not a value of up to 7 digits";
     QTest::newRow("a cell beyond the columns")
         << QByteArray("DOLAR;1;2;;x\n")
         << "line 1, cell 5: \"x\" stands beyond the table's 3 columns";
@@ -191,10 +192,10 @@ void tst_BoardTable::refused_data()
     QTest::newRow("eleven rows") << QByteArray(
                                         "1;1\n2;2\n3;3\n4;4\n5;5\n6;6\n7;7\n8;8\n9;9\n0;0\n\n1;1\n")
                                  << "line 12: more than 10 rows";
-    QTest::newRow("four cells")
-        << QByteArray("1;2\na;1;2;3\n") << "line 2, cell 4: \"3\" stands beyond the table's 3 columns";
-    QTest::newRow("three values")
-        << QByteArray("1;2;3\n") << "line 1, cell 3: \"3\" stands beyond the table's 2 columns";
+    QTest::newRow("four cells") << QByteArray("1;2\na;1;2;3\n")
+                                << "line 2, cell 4: \"3\" stands beyond the table's 3 columns";
+    QTest::newRow("three values") << QByteArray("1;2;3\n")
+                                  << "line 1, cell 3: \"3\" stands beyond the table's 2 columns";
     QTest::newRow("quote not closed")
         << QByteArray("\"Dolar;1;2\n") << "line 1, cell 1: the quote is not closed";
     QTest::newRow("text after a quote")
@@ -324,10 +325,9 @@ void tst_BoardTable::places_data()
     QTest::newRow("one for all rows, Excel's General format drops zeros")
         << QByteArray("DOLAR;34,4;34,482\nEURO;36;36,5\n") << QList<int>{4}
         << QByteArrayList{" 344000", " 344820", " 360000", " 365000"};
-    QTest::newRow("one per row")
-        << QByteArray("DOLAR;34,48;34,5\nALTIN;2.954,0;2.960,5\n")
-        << QList<int>{2, 1, 0, 0, 0, 0, 0, 0, 0, 0}
-        << QByteArrayList{"   3448", "   3450", "  29540", "  29605"};
+    QTest::newRow("one per row") << QByteArray("DOLAR;34,48;34,5\nALTIN;2.954,0;2.960,5\n")
+                                 << QList<int>{2, 1, 0, 0, 0, 0, 0, 0, 0, 0}
+                                 << QByteArrayList{"   3448", "   3450", "  29540", "  29605"};
 }
 
 void tst_BoardTable::places()

@@ -65,12 +65,12 @@ void tst_SendSchedule::decisions_data()
     QTest::newRow("a send longer than the period: the next at once")
         << false << 1000 << QStringList{"start 0 A", "due 1500", "start 1500 A", "idle 2499"};
     QTest::newRow("a send the port failed is tried every two seconds")
-        << true << 0 << QStringList{"start 0 A",     "failed 100",   "seen 150 A", "idle 2099",
-                                    "due 2100",      "start 2100 A", "failed 2200", "idle 4199",
-                                    "due 4200",      "start 4200 A", "idle 9000"};
+        << true << 0 << QStringList{"start 0 A", "failed 100",   "seen 150 A",  "idle 2099",
+                                    "due 2100",  "start 2100 A", "failed 2200", "idle 4199",
+                                    "due 4200",  "start 4200 A", "idle 9000"};
     QTest::newRow("a port failure, then a change: the change is sent once settled")
-        << true << 0 << QStringList{"start 0 A",   "failed 100",  "seen 300 B",
-                                    "idle 799",    "due 800",     "start 800 B", "idle 2700"};
+        << true << 0 << QStringList{"start 0 A", "failed 100",  "seen 300 B", "idle 799",
+                                    "due 800",   "start 800 B", "idle 2700"};
     QTest::newRow("a port failure on a period: tried again before the period ends")
         << false << 60000 << QStringList{"start 0 A", "failed 50", "idle 2049", "due 2050"};
     QTest::newRow("a change and a period: whichever comes first")

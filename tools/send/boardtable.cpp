@@ -67,8 +67,9 @@ QStringList cellsOf(const QString &line, QChar separator, int lineNumber)
             qsizetype i = start + 1;
             for (;; ++i) {
                 if (i >= line.size())
-                    refuse(cellMessage(lineNumber, cells.size(), QStringLiteral("the quote is "
-                                                                                "not closed")));
+                    refuse(cellMessage(lineNumber, cells.size(),
+                                       QStringLiteral("the quote is "
+                                                      "not closed")));
                 if (line[i] != u'"') {
                     cell += line[i];
                 } else if (i + 1 < line.size() && line[i + 1] == u'"') {
@@ -202,9 +203,9 @@ BoardTable readRows(const std::vector<Line> &lines, size_t first, const Shape &s
                        .arg(BoardShape::rows));
         TableRow &row = table.rows[size_t(table.rowCount)];
         for (qsizetype cell = 0; cell < line.cells.size() && !shape.chosen; ++cell) {
-            const bool used = cell == shape.name || std::find(shape.values.begin(),
-                                                              shape.values.end(),
-                                                              cell) != shape.values.end();
+            const bool used =
+                cell == shape.name ||
+                std::find(shape.values.begin(), shape.values.end(), cell) != shape.values.end();
             if (!used && !line.cells[cell].isEmpty())
                 refuse(cellMessage(line.number, cell,
                                    QStringLiteral("%1 stands beyond the table's %2 columns")
@@ -263,8 +264,7 @@ std::optional<std::pair<QString, QString>> splitMarks(const QString &value)
         if (fraction.isEmpty() || (thousands && fraction.contains(*thousands)))
             return std::nullopt;
     }
-    const QStringList groups =
-        thousands ? whole.split(*thousands) : QStringList{whole};
+    const QStringList groups = thousands ? whole.split(*thousands) : QStringList{whole};
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const qsizetype size = groups[i].size();
         const bool fits = i == 0 ? size >= 1 && (groups.size() == 1 || size <= 3) : size == 3;
@@ -380,11 +380,11 @@ BoardTable readBoardTable(QByteArrayView bytes, const TableOptions &options)
         const Shape shape = shapeOf(columns);
         const std::optional<size_t> header = headerOf(lines, shape);
         const size_t first = header ? *header + 1 : 0;
-        const bool named = std::any_of(lines.begin() + qsizetype(first), lines.end(),
-                                       [](const Line &line) {
-                                           const QString name = line.cells.value(0);
-                                           return !name.isEmpty() && !looksLikeValue(name);
-                                       });
+        const bool named =
+            std::any_of(lines.begin() + qsizetype(first), lines.end(), [](const Line &line) {
+                const QString name = line.cells.value(0);
+                return !name.isEmpty() && !looksLikeValue(name);
+            });
         if (named && columns == valueCells)
             continue;
         return readRows(lines, first, shape, options);

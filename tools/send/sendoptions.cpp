@@ -25,7 +25,9 @@ const QList<OptionText> &optionTexts()
         {{"places"},
          "N[,N...]",
          "digits after the decimal mark, 0 to 6, for all rows\nor one per row; fewer get zeros"},
-        {{"columns"}, "NAME,BUY,SELL", "the table's columns with these header texts\n(or BUY,SELL)"},
+        {{"columns"},
+         "NAME,BUY,SELL",
+         "the table's columns with these header texts\n(or BUY,SELL)"},
         {{"allow-empty"}, {}, "send an empty input or a table of no rows as a blank\nboard"},
         {{"frames"}, {}, "print the ten frames in hexadecimal, send nothing"},
         {{"watch"}, {}, "send again each time FILE changes, until stopped"},
@@ -87,8 +89,9 @@ std::vector<int> placesList(const QString &text)
 QStringList columnList(const QString &text)
 {
     const QStringList columns = text.split(u',');
-    const bool empty = std::any_of(columns.begin(), columns.end(),
-                                   [](const QString &column) { return column.trimmed().isEmpty(); });
+    const bool empty = std::any_of(columns.begin(), columns.end(), [](const QString &column) {
+        return column.trimmed().isEmpty();
+    });
     if (empty || columns.size() < BoardShape::valuesPerRow ||
         columns.size() > BoardShape::valuesPerRow + 1)
         throw UsageError(QStringLiteral("--columns takes NAME,BUY,SELL or BUY,SELL, not \"%1\"")
@@ -111,8 +114,12 @@ SendOptions parseSendOptions(const QStringList &arguments)
         parser.addOption(parserOption(text));
     if (!parser.parse(QStringList{QStringLiteral("ledboard-send")} + arguments))
         throw UsageError(parser.errorText().toStdString());
-    const auto isSet = [&parser](const char *name) { return parser.isSet(QLatin1String(name)); };
-    const auto value = [&parser](const char *name) { return parser.value(QLatin1String(name)); };
+    const auto isSet = [&parser](const char *name) {
+        return parser.isSet(QLatin1String(name));
+    };
+    const auto value = [&parser](const char *name) {
+        return parser.value(QLatin1String(name));
+    };
 
     SendOptions options;
     if (isSet("help") || isSet("version")) {
@@ -128,9 +135,9 @@ SendOptions parseSendOptions(const QStringList &arguments)
         throw UsageError("FILE is empty");
     if (isSet("csv") && isSet("board"))
         throw UsageError("FILE is read as a table or as a board file, not both");
-    options.table = isSet("csv") ||
-                    (!isSet("board") && (endsWith(options.file, ".csv") ||
-                                         endsWith(options.file, ".tsv")));
+    options.table =
+        isSet("csv") ||
+        (!isSet("board") && (endsWith(options.file, ".csv") || endsWith(options.file, ".tsv")));
     options.board = isSet("board") || (!options.table && endsWith(options.file, ".led"));
     if (isSet("port"))
         options.portNumber = whole(QStringLiteral("port"), value("port"), 1, highestPortNumber);

@@ -87,7 +87,9 @@ Outcome sendOnce(const SendOptions &options, const QByteArray &standardInput, To
         const LinkSettings settings = linkSettings(options);
         if (stop.requested())
             return Outcome::cutShort;
-        const RowTexts rowTexts = [&board](int row) { return rowValueTexts(board.texts, row); };
+        const RowTexts rowTexts = [&board](int row) {
+            return rowValueTexts(board.texts, row);
+        };
         const SendOutput shown = options.quiet ? SendOutput{} : output;
         const bool completed =
             sendBoard(line, settings, rowTexts, progressReport(shown, shownRow), &stop);
@@ -154,9 +156,8 @@ SendStatus runSend(const SendOptions &options, const QByteArray &standardInput, 
     // Each message of a tool that runs unattended for long carries its time.
     SendOutput timed = output;
     const auto stamped = [](const std::function<void(const QString &)> &say) {
-        return say ? std::function<void(const QString &)>([say](const QString &message) {
-            say(messageTime() + u' ' + message);
-        })
+        return say ? std::function<void(const QString &)>(
+                         [say](const QString &message) { say(messageTime() + u' ' + message); })
                    : say;
     };
     timed.failure = stamped(output.failure);
@@ -171,7 +172,8 @@ SendStatus runSend(const SendOptions &options, const QByteArray &standardInput, 
             schedule.fileSeen(fileStamp(options.file), now);
         if (stop.requested())
             return SendStatus::sent;
-        if (incompleteSince && !incompleteReported && now >= *incompleteSince + incompleteReportTime) {
+        if (incompleteSince && !incompleteReported &&
+            now >= *incompleteSince + incompleteReportTime) {
             incompleteReported = true;
             timed.failure(QStringLiteral("%1 has ended inside a line for %2 seconds; it is sent "
                                          "once its last line is complete")
