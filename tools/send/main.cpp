@@ -56,8 +56,11 @@ int main(int argc, char *argv[])
                        .arg(QString::fromStdString(failure.what())));
         return statusCode(SendStatus::refused);
     }
-    const auto failure = [](const QString &message) {
-        writeError(QStringLiteral("ledboard-send: %1\n").arg(message));
+    // A tool that runs unattended for long tells when each thing happened.
+    const bool stamped = options.repeats();
+    const auto failure = [stamped](const QString &message) {
+        writeError((stamped ? messageTime() + u' ' : QString()) +
+                   QStringLiteral("ledboard-send: %1\n").arg(message));
     };
     if (options.help || options.version) {
         try {
@@ -77,8 +80,8 @@ int main(int argc, char *argv[])
             // Back to the line's start for the new text, which is never shorter than the last.
             writeError(line.isEmpty() ? QStringLiteral("\n") : u'\r' + line);
         };
-        output.warning = [](const QString &message) {
-            writeError(QStringLiteral("ledboard-send: warning: %1\n").arg(message));
+        output.warning = [failure](const QString &message) {
+            failure(QStringLiteral("warning: %1").arg(message));
         };
     }
     QByteArray standardInput;

@@ -140,7 +140,7 @@ QString messageTime()
     const int minutes = std::abs(offset) / 60;
     return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
            QStringLiteral("%1%2:%3")
-               .arg(offset < 0 ? u'-' : u'+')
+               .arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
                .arg(minutes / 60, 2, 10, QChar(u'0'))
                .arg(minutes % 60, 2, 10, QChar(u'0'));
 }
@@ -152,16 +152,6 @@ SendStatus runSend(const SendOptions &options, const QByteArray &standardInput, 
     const std::unique_ptr<BoardLine> line = makeSerialLine();
     if (!options.repeats())
         return statusOf(sendOnce(options, standardInput, stop, output, *line));
-
-    // Each message of a tool that runs unattended for long carries its time.
-    SendOutput timed = output;
-    const auto stamped = [](const std::function<void(const QString &)> &say) {
-        return say ? std::function<void(const QString &)>(
-                         [say](const QString &message) { say(messageTime() + u' ' + message); })
-                   : say;
-    };
-    timed.failure = stamped(output.failure);
-    timed.warning = stamped(output.warning);
 
     SendSchedule schedule(options.watch, options.every);
     std::optional<SendSchedule::Time> incompleteSince;
@@ -175,14 +165,14 @@ SendStatus runSend(const SendOptions &options, const QByteArray &standardInput, 
         if (incompleteSince && !incompleteReported &&
             now >= *incompleteSince + incompleteReportTime) {
             incompleteReported = true;
-            timed.failure(QStringLiteral("%1 has ended inside a line for %2 seconds; it is sent "
+            output.failure(QStringLiteral("%1 has ended inside a line for %2 seconds; it is sent "
                                          "once its last line is complete")
                               .arg(options.file)
                               .arg(incompleteReportTime.count()));
         }
         if (schedule.due(now)) {
             schedule.sendStarted(fileStamp(options.file), now);
-            const Outcome outcome = sendOnce(options, standardInput, stop, timed, *line);
+            const Outcome outcome = sendOnce(options, standardInput, stop, output, *line);
             if (outcome == Outcome::cutShort)
                 return SendStatus::cutShort;
             if (outcome == Outcome::portFailed)

@@ -35,6 +35,6 @@ struct SendOutput {
 SendStatus runSend(const SendOptions &options, const QByteArray &standardInput, ToolStop &stop,
                    const SendOutput &output);
 
-// The local time as a watching or scheduled tool starts its messages with, in ISO 8601 with its
+// The local time a watching or scheduled tool starts each message with, in ISO 8601 with its
 // offset from UTC: "2026-12-31T10:05:03+03:00".
 QString messageTime();
