@@ -64,6 +64,24 @@ void loadUtf16Names(const QString &path,
         throw IoFailure(failure);
 }
 
+bool isUtf16Mark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+// Whether the file's very first bytes are a UTF-16 byte-order mark; a line read drops CRs.
+bool startsWithUtf16Mark(const QString &path)
+{
+    int handle = -1;
+    if (SystemFile::open(path, SystemFile::Access::Read, handle) != 0)
+        return false;
+    char start[2] = {};
+    int count = 0;
+    const bool read = SystemFile::read(handle, start, int(sizeof start), count) == 0;
+    SystemFile::close(handle);
+    return read && count == 2 && isUtf16Mark(QByteArrayView(start, 2));
+}
+
 bool validUtf8(QByteArrayView bytes, QString &text)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -94,7 +112,7 @@ void loadNamesFile(const QString &path,
     openOrCreateWithDefaults(file, path, QByteArrayList(BoardShape::rows, "1"));
     for (int row = 0; row < BoardShape::rows; ++row) {
         const QByteArray name = file.readLineStart(shownNameLength);
-        if (row == 0 && (name.startsWith("\xFF\xFE") || name.startsWith("\xFE\xFF"))) {
+        if (row == 0 && isUtf16Mark(name) && startsWithUtf16Mark(path)) {
             file.close();
             file.test();
             loadUtf16Names(path, setName);

@@ -166,9 +166,9 @@ SendStatus runSend(const SendOptions &options, const QByteArray &standardInput, 
             now >= *incompleteSince + incompleteReportTime) {
             incompleteReported = true;
             output.failure(QStringLiteral("%1 has ended inside a line for %2 seconds; it is sent "
-                                         "once its last line is complete")
-                              .arg(options.file)
-                              .arg(incompleteReportTime.count()));
+                                          "once its last line is complete")
+                               .arg(options.file)
+                               .arg(incompleteReportTime.count()));
         }
         if (schedule.due(now)) {
             schedule.sendStarted(fileStamp(options.file), now);
