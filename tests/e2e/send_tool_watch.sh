@@ -55,16 +55,20 @@ sleep 1.5
     fail "the burst gave $(($(frames_received) / board_rows - 4)) sends"
 expect_last_board "      9" "      9"
 
-# A writer that stops inside a line for two seconds, far past the half second: nothing is sent
-# until the line is whole, and then the whole file.
+# A writer that stops inside a line, far past the half second: nothing is sent until the line is
+# whole, and then the whole file. After ten seconds the wait is reported, once.
 exec 8>"$work/rates.csv"
 printf '7;7\n8;' >&8
 sleep 2
+[ "$(frames_received)" -eq $((5 * board_rows)) ] || fail "a half-written file was sent"
+waiting="^$stamp ledboard-send: rates.csv has ended inside a line for 10 seconds; it is sent once its last line is complete\.$"
+wait_until 12 grep -qE "$waiting" "$scratch/send.err" || fail "the wait for the line end was not reported"
 [ "$(frames_received)" -eq $((5 * board_rows)) ] || fail "a half-written file was sent"
 printf '8\n' >&8
 exec 8>&-
 wait_for_frames $((6 * board_rows))
 expect_last_board "      7" "      7" "      8" "      8"
+[ "$(grep -cE "$waiting" "$scratch/send.err")" -eq 1 ] || fail "the wait was reported more than once"
 
 # A change while another sender holds the port: the busy failure, then a send within three
 # seconds of the port coming free.

@@ -165,10 +165,11 @@ SendStatus runSend(const SendOptions &options, const QByteArray &standardInput, 
         if (incompleteSince && !incompleteReported &&
             now >= *incompleteSince + incompleteReportTime) {
             incompleteReported = true;
-            output.failure(QStringLiteral("%1 has ended inside a line for %2 seconds; it is sent "
-                                          "once its last line is complete")
-                               .arg(options.file)
-                               .arg(incompleteReportTime.count()));
+            output.failure(
+                failureText(QStringLiteral("%1 has ended inside a line for %2 seconds; it is sent "
+                                           "once its last line is complete")
+                                .arg(options.file)
+                                .arg(incompleteReportTime.count())));
         }
         if (schedule.due(now)) {
             schedule.sendStarted(fileStamp(options.file), now);
