@@ -63,7 +63,7 @@ for source in file stdin; do
         input=$work/kurlar.txt file=-
     fi
     status=0
-    (cd "$work" && exec "$wine_run" "$send_program" --places 4,4,2 "$file") <"$input" \
+    (cd "$work" && exec "$wine_run" "$send_program" --places 4,4,2,2,2,2,2,2,2,2 "$file") <"$input" \
         >"$scratch/send.out" 2>"$scratch/send.err" || status=$?
     [ "$status" -eq 0 ] ||
         fail "ledboard-send.exe (Excel, $source) ended with status $status: $(cat "$scratch/send.err")"
@@ -74,7 +74,7 @@ done
 # --watch: a change, replaced by a rename as Excel saves, is sent again; a file whose last line
 # is not yet ended is not.
 start_wine_board --idle-exit 60000
-(cd "$work" && exec "$wine_run" "$send_program" --watch --places 4,4,2 kurlar.txt) </dev/null \
+(cd "$work" && exec "$wine_run" "$send_program" --watch --places 4,4,2,2,2,2,2,2,2,2 kurlar.txt) </dev/null \
     >"$scratch/send.out" 2>"$scratch/send.err" &
 watcher=$!
 started+=("$watcher")
