@@ -259,6 +259,12 @@ void tst_BoardSource::byContent_data()
     QTest::newRow("--board forces the board-file reading")
         << QStringList{"--board", "kurlar.csv"} << QByteArray("1;2\n")
         << QByteArrayList{"    1;2", "       "};
+    QTest::newRow("a board file saved as UTF-8 with a byte-order mark")
+        << QStringList{"kurlar.txt"} << QByteArray("\xEF\xBB\xBF   1234\r\n0000005\r\n")
+        << QByteArrayList{"   1234", "0000005", "       "};
+    QTest::newRow("a board file saved as Unicode")
+        << QStringList{"-"} << QByteArray("\xFF\xFE\x31\0\r\0\n\0\x32\0\r\0\n\0", 14)
+        << QByteArrayList{"      1", "      2", "       "};
     QTest::newRow(".tsv is a table")
         << QStringList{"kurlar.tsv"} << QByteArray("12\n") << QByteArrayList{"     12", "       "};
 }

@@ -76,11 +76,16 @@ QByteArray readWholeFile(const QString &path)
     return bytes;
 }
 
-bool isBoardFileText(QByteArrayView bytes)
+std::optional<QByteArray> boardFileText(QByteArrayView bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == ' ' || c == '\r' || c == '\n';
+    // As its text: a board file Notepad saved as "Unicode" or "UTF-8 with BOM" is one still.
+    const QString text = decodeTableText(bytes);
+    const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u' ' || c == u'\r' || c == u'\n';
     });
+    if (!digits)
+        return std::nullopt;
+    return text.toLatin1();
 }
 
 BoardReading readBoard(const SendOptions &options, const QByteArray &standardInput)
@@ -95,9 +100,12 @@ BoardReading readBoard(const SendOptions &options, const QByteArray &standardInp
         throw InputIncomplete("the file ends inside a line");
     if (empty)
         throw InputRefused("nothing to send: the input is empty");
-    const bool table = options.table || (!options.board && !isBoardFileText(bytes));
-    if (!table)
+    if (options.board)
         return {boardFileTexts(bytes), std::nullopt};
+    if (!options.table) {
+        if (const std::optional<QByteArray> board = boardFileText(bytes))
+            return {boardFileTexts(*board), std::nullopt};
+    }
     TableOptions tableOptions;
     tableOptions.places = options.places;
     tableOptions.columns = options.columns;

@@ -40,9 +40,9 @@ struct BoardReading {
 // TableRefused.
 BoardReading readBoard(const SendOptions &options, const QByteArray &standardInput);
 
-// Whether bytes are a board file by their content: every line holds nothing but digits and
-// blanks.
-bool isBoardFileText(QByteArrayView bytes);
+// The bytes of a board file by its content, when every line of its text holds nothing but digits
+// and blanks; nothing when it is a table.
+std::optional<QByteArray> boardFileText(QByteArrayView bytes);
 
 // Every byte of a file, read by the text files' own calls so that a failure has their message;
 // refused once it passes largestInput.
