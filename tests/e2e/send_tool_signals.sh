@@ -47,6 +47,17 @@ kill -TERM "$send_pid"
 wait_send
 expect_status 3
 
+# Between the sends of --every, SIGINT too ends the tool by SIGINT: once a send is over at the
+# board and the port let go, the next is a minute away.
+before=$(frames_received)
+start_send --delay 0 --every 60 board.led
+wait_for_frames $((before + board_rows))
+idle() { ! holds_board "$send_pid"; }
+wait_until 5 idle || fail "ledboard-send kept the port after its send"
+kill -INT "$send_pid"
+wait_send
+expect_status 130
+
 # A writer that keeps standard input open: SIGTERM and SIGINT end the read at once.
 for signal in TERM INT; do
     mkfifo "$scratch/pipe"
