@@ -9,6 +9,8 @@
 #include "rowframe.h"
 #include "systemfile.h"
 
+#include <algorithm>
+
 namespace
 {
 
