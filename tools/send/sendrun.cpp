@@ -87,12 +87,9 @@ Outcome sendOnce(const SendOptions &options, const QByteArray &standardInput, To
         const LinkSettings settings = linkSettings(options);
         if (stop.requested())
             return Outcome::cutShort;
-        const RowTexts rowTexts = [&board](int row) {
-            return rowValueTexts(board.texts, row);
-        };
         const SendOutput shown = options.quiet ? SendOutput{} : output;
         const bool completed =
-            sendBoard(line, settings, rowTexts, progressReport(shown, shownRow), &stop);
+            sendBoard(line, settings, board.texts, progressReport(shown, shownRow), &stop);
         endProgress();
         return completed ? Outcome::sent : Outcome::cutShort;
     } catch (const InputIncomplete &) {
