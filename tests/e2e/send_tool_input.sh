@@ -52,6 +52,19 @@ expect_status 0
 sent=$((sent + board_rows))
 wait_for_frames "$sent"
 expect_last_board "      1" "      2"
+# A table of fewer rows than the board's: a warning on a terminal only, never with --quiet.
+warning="ledboard-send: warning: the table gives 1 of the $board_rows rows; the rest are sent blank."
+for quiet in "" --quiet; do
+    (cd "$work" && script -q -e -c "$(printf '%q ' "$send_program" $quiet --frames kurlar.txt)" \
+        /dev/null) </dev/null >"$scratch/terminal" || fail "ledboard-send on a terminal failed"
+    if [ -z "$quiet" ]; then
+        tr -d '\r' <"$scratch/terminal" | grep -qxF "$warning" ||
+            fail "no warning on a terminal: $(cat -A "$scratch/terminal")"
+    else
+        ! grep -qaF warning "$scratch/terminal" || fail "--quiet printed a warning"
+    fi
+done
+
 # A header-shaped line is no board file: refused, never sent as characters.
 printf 's\tSatis\t346000\n' >"$work/header.txt"
 run_send header.txt

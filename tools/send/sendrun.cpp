@@ -76,10 +76,11 @@ Outcome sendOnce(const SendOptions &options, const QByteArray &standardInput, To
         const BoardReading board = readBoard(options, standardInput);
         if (board.tableRows && *board.tableRows < BoardShape::rows && output.warning &&
             !options.quiet)
-            output.warning(QStringLiteral("the table gives %1 of the %2 rows; the rest are sent "
-                                          "blank")
-                               .arg(*board.tableRows)
-                               .arg(BoardShape::rows));
+            output.warning(
+                failureText(QStringLiteral("the table gives %1 of the %2 rows; the rest are sent "
+                                           "blank")
+                                .arg(*board.tableRows)
+                                .arg(BoardShape::rows)));
         if (options.frames) {
             output.print(frameListing(board.texts));
             return Outcome::sent;
