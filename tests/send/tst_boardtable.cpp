@@ -231,6 +231,9 @@ void tst_BoardTable::names_data()
     QTest::newRow("rows sorted otherwise")
         << QByteArray("Euro;3;4\nDolar;1;2\n") << names
         << "line 1: the table names row 1 \"Euro\", isimler.txt names it \"Dolar\"";
+    QTest::newRow("blank rows of a padded export name nothing")
+        << QByteArray("Kur;Alış;Satış;\r\nDolar;1;2;\r\n;;;\r\nAltın;5;6;\r\n;;;\r\n") << names
+        << QString();
     QTest::newRow("a NUL in a name")
         << QByteArray("Dol\x00"
                       "ar;1;2\n",

@@ -280,8 +280,9 @@ std::optional<std::pair<QString, QString>> splitMarks(const QString &value)
 
 bool BoardTable::givesNames() const
 {
-    return std::any_of(rows.begin(), rows.end(),
-                       [](const TableRow &row) { return row.name.has_value(); });
+    return std::any_of(rows.begin(), rows.end(), [](const TableRow &row) {
+        return row.name.has_value() && !row.name->isEmpty();
+    });
 }
 
 BoardValueTexts BoardTable::texts() const
@@ -398,7 +399,8 @@ void checkRowNames(const BoardTable &table, const QStringList &namesFileNames)
 {
     for (int row = 0; row < BoardShape::rows; ++row) {
         const TableRow &tableRow = table.rows[size_t(row)];
-        if (!tableRow.name)
+        // An empty name cell, as a blank row of a padded export has, names nothing.
+        if (!tableRow.name || tableRow.name->isEmpty())
             continue;
         const QString &given = *tableRow.name;
         const QString expected = namesFileNames.value(row).trimmed();

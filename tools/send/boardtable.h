@@ -27,6 +27,7 @@ struct BoardTable {
     // How many rows the table gives; the others are blank.
     int rowCount = 0;
 
+    // Whether any row has a name that is not empty.
     bool givesNames() const;
     BoardValueTexts texts() const;
 };
@@ -73,6 +74,7 @@ QString quotedCell(const QString &cell);
 QString decodeTableText(QByteArrayView bytes);
 
 // The names file's names, as the main window shows them, against the names the table gives:
-// every row that has a name in the table must carry the same name there, blanks at either end
-// aside, letter case counting. Throws TableRefused naming the first mismatch and both names.
+// every row that has a name in the table (an empty name cell gives none) must carry the same name
+// there, blanks at either end aside, letter case counting. Throws TableRefused naming the first
+// mismatch and both names.
 void checkRowNames(const BoardTable &table, const QStringList &namesFileNames);
