@@ -225,7 +225,7 @@ std::pair<double, double> shortestPausesFromWrites(const LinkSettings &settings)
         preparePausingThread();
         TimedLine line;
         SendStop stop;
-        sendBoard(line, settings, rowTexts, {}, &stop);
+        sendBoard(line, settings, valueTexts(), {}, &stop);
         for (size_t i = 1; i < line.began.size(); ++i) {
             const double pause = milliseconds(line.began[i] - line.returned[i - 1]);
             double &shortest = line.bytes.at(qsizetype(i)) == '\r' ? afterFrame : afterByte;

@@ -31,3 +31,18 @@ void openBoardFile(const QString &path,
     file.close();
     file.test();
 }
+
+void openBoardFile(QByteArrayView bytes,
+                   const std::function<void(int i, const QByteArray &text)> &assign)
+{
+    // As the text file reads it: 0x1A ends the text, a CR is dropped wherever it stands.
+    const qsizetype end = bytes.indexOf('\x1a');
+    QByteArrayView rest = end < 0 ? bytes : bytes.first(end);
+    for (int i = 1; i <= BoardShape::values; ++i) {
+        const qsizetype lineEnd = rest.indexOf('\n');
+        QByteArray text = (lineEnd < 0 ? rest : rest.first(lineEnd)).toByteArray();
+        text.removeIf([](char c) { return c == '\r'; });
+        rest = lineEnd < 0 ? QByteArrayView() : rest.sliced(lineEnd + 1);
+        assign(i, text.right(BoardShape::positionsPerValue));
+    }
+}

@@ -3,6 +3,7 @@
 #include "boardshape.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -19,4 +20,7 @@ void saveBoardFile(const QString &path, const BoardValueTexts &texts);
 // the last positionsPerValue bytes of a line are handed on (a value field keeps no more), so a
 // line of any length is read in little memory.
 void openBoardFile(const QString &path,
+                   const std::function<void(int i, const QByteArray &text)> &assign);
+// The same reading of a board file's bytes already at hand, such as a program's standard input.
+void openBoardFile(QByteArrayView bytes,
                    const std::function<void(int i, const QByteArray &text)> &assign);

@@ -50,7 +50,7 @@ void yolla(ByteSink &sink, const Pause &pause, qint32 delay, int row, const QByt
 
 } // namespace
 
-bool sendBoard(BoardLine &line, const LinkSettings &settings, const RowTexts &rowTexts,
+bool sendBoard(BoardLine &line, const LinkSettings &settings, const BoardValueTexts &texts,
                const SendReport &report, const SendStop *stop)
 {
     comac(line, settings, report);
@@ -63,7 +63,7 @@ bool sendBoard(BoardLine &line, const LinkSettings &settings, const RowTexts &ro
     };
     try {
         for (int row = 0; row < BoardShape::rows; ++row)
-            yolla(sink, pause, settings.delay, row, rowTexts(row), progress, report);
+            yolla(sink, pause, settings.delay, row, rowValueTexts(texts, row), progress, report);
     } catch (const Pacer::Stopped &) {
         line.close();
         return false;

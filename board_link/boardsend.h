@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boardline.h"
+#include "boardshape.h"
 #include "linksettings.h"
 #include "sendstop.h"
 
@@ -23,13 +24,10 @@ struct SendReport {
     std::function<void(const SendProgress &)> progress;
 };
 
-// The value texts of a board row, left to right, asked for when the row's turn comes.
-using RowTexts = std::function<QByteArrayList(int row)>;
-
 // Sends a whole board: opens the line for the link settings, sends one paced frame per row from
 // the first row to the last, and finishes the line. A failure raises and ends the send at that
 // point, leaving the line as the failure left it. A stop requested, from any thread, ends the
 // send at once in a pause, else once the byte being written has been taken: the line is closed,
 // discarding what has not gone out, and false is returned. True when every row went out.
-bool sendBoard(BoardLine &line, const LinkSettings &settings, const RowTexts &rowTexts,
+bool sendBoard(BoardLine &line, const LinkSettings &settings, const BoardValueTexts &texts,
                const SendReport &report = {}, const SendStop *stop = nullptr);

@@ -3,8 +3,6 @@
 #include "boardsend.h"
 #include "precisepause.h"
 
-#include <QByteArrayList>
-
 BoardSender::BoardSender(LineFactory makeLine, QObject *parent) : QObject(parent)
 {
     m_thread.setObjectName(QStringLiteral("BoardSender"));
@@ -73,17 +71,10 @@ void BoardSender::send(const LinkSettings &settings, const BoardValueTexts &text
         rowsReported = progress.rowsSent;
         post([this, rows = rowsReported] { emit rowsSent(rows); });
     };
-    const RowTexts rowTexts = [&texts](int row) {
-        QByteArrayList values;
-        for (int value = 0; value < BoardShape::valuesPerRow; ++value)
-            values.append(texts[size_t(BoardShape::valueIndex(row, value))]);
-        return values;
-    };
-
     bool completed = false;
     std::exception_ptr failure;
     try {
-        completed = sendBoard(*ComPort1, settings, rowTexts, report, &m_stop);
+        completed = sendBoard(*ComPort1, settings, texts, report, &m_stop);
     } catch (...) {
         failure = std::current_exception();
     }

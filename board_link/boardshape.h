@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 
 #include <array>
 
@@ -24,3 +25,12 @@ constexpr int valueIndex(int row, int value)
 
 // The value texts of a whole board, in the order of BoardShape::valueIndex.
 using BoardValueTexts = std::array<QByteArray, BoardShape::values>;
+
+// A row's value texts, left to right, out of the whole board's.
+inline QByteArrayList rowValueTexts(const BoardValueTexts &texts, int row)
+{
+    QByteArrayList values;
+    for (int value = 0; value < BoardShape::valuesPerRow; ++value)
+        values.append(texts[size_t(BoardShape::valueIndex(row, value))]);
+    return values;
+}

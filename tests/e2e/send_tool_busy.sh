@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The port is shared fairly: while the window program or another ledboard-send holds it,
 # ledboard-send fails with the busy failure and sends nothing; SIGINT mid-send stops after the
-# byte being written and lets the port go, with status 3.
+# byte being written, lets the port go and ends the tool by SIGINT itself (130 in $?).
 # shellcheck source=send_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/send_session.sh"
 
@@ -23,7 +23,7 @@ send_pid=$holder
 released() { ! holds_board "$holder"; }
 wait_until 2 released || fail "the port stayed open after SIGINT"
 wait_send
-expect_status 3
+expect_status 130
 stopped_at=$(frames_received)
 [ "$stopped_at" -lt "$board_rows" ] || fail "the send was over before SIGINT"
 # Nothing more comes, and the port is free again: the next send has it at once.

@@ -1,5 +1,6 @@
 // Opening arbitrary bytes as a board file into twenty value fields, then saving the fields and
-// opening the saved file again, which must give every field back its value text.
+// opening the saved file again, which must give every field back its value text. The bytes read
+// from memory, as ledboard-send reads standard input, give the same lines as the file.
 #include "boardfile.h"
 #include "fuzzsupport.h"
 #include "maskeditmodel.h"
@@ -54,6 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(field.valueText() == line.rightJustified(MaskEditModel::positions, ' ')
                                             .replace(MaskEditModel::blankChar, ' '));
     }
+
+    QByteArrayList fromFile;
+    openBoardFile(memory.path(), [&](int, const QByteArray &text) { fromFile.append(text); });
+    QByteArrayList fromBytes;
+    openBoardFile(content, [&](int i, const QByteArray &text) {
+        FUZZ_CHECK(i == fromBytes.size() + 1);
+        fromBytes.append(text);
+    });
+    FUZZ_CHECK(fromBytes == fromFile);
 
     const BoardValueTexts texts = valueTexts(fields);
     saveBoardFile(saved, texts);

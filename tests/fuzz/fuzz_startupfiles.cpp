@@ -1,6 +1,7 @@
 // The start-up reading of the settings file and the names file, both holding the same arbitrary
-// bytes: the settings and the names must be what the plain reading gives, the only failure is
-// "Invalid numeric input", and neither file is changed.
+// bytes: the settings and the names must be what the plain reading gives (or, after a UTF-16
+// byte-order mark, the UTF-16 reading), the only failure is "Invalid numeric input", and neither
+// file is changed.
 #include "fuzzsupport.h"
 #include "iofailure.h"
 #include "linksettings.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 namespace
 {
@@ -58,9 +60,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(settings.delay == expected.delay);
 
     TextModel names(content);
+    // A file Notepad saved as "Unicode": its lines in UTF-8, each cut where a character begins.
+    const bool utf16 = content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF");
+    QStringList utf16Lines;
+    if (utf16) {
+        QStringDecoder decoder(content.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                              : QStringDecoder::Utf16BE);
+        utf16Lines = QString(decoder(content)).remove(u'\r').split(u'\n');
+    }
     int next = 0;
     loadNamesFile(namesPath, [&](int row, const QByteArray &name) {
         FUZZ_CHECK(row == next++);
+        if (utf16) {
+            QByteArray line = utf16Lines.value(row).toUtf8();
+            qsizetype cut = std::min(line.size(), shownNameLength);
+            while (cut < line.size() && cut > 0 && (uchar(line[cut]) & 0xC0) == 0x80)
+                --cut;
+            line.truncate(cut);
+            FUZZ_CHECK(name == line);
+            FUZZ_CHECK(QByteArrayView(name).isValidUtf8());
+            return;
+        }
         FUZZ_CHECK(name == names.readLineStart(shownNameLength));
         names.skipLine();
         // Whatever the bytes, a name decodes to some text; valid UTF-8 decodes as UTF-8 (a

@@ -30,6 +30,12 @@ private slots:
     void settings_data();
     void settings();
     void frames();
+    void byContent_data();
+    void byContent();
+    void refusedInput_data();
+    void refusedInput();
+    void watchedFileIncomplete_data();
+    void watchedFileIncomplete();
 
 private:
     BoardValueTexts read(const QString &file, bool table = false, const QByteArray &input = {});
@@ -54,10 +60,9 @@ void tst_BoardSource::cleanup()
 
 BoardValueTexts tst_BoardSource::read(const QString &file, bool table, const QByteArray &input)
 {
-    SendOptions options;
-    options.file = file;
-    options.table = table;
-    return readBoard(options, input);
+    SendOptions options =
+        parseSendOptions(table ? QStringList{QStringLiteral("--csv"), file} : QStringList{file});
+    return readBoard(options, input).texts;
 }
 
 void tst_BoardSource::boardFile_data()
@@ -72,7 +77,7 @@ void tst_BoardSource::boardFile_data()
         << QByteArray("123456789\r\n") << QByteArrayList{"3456789", "       "};
     QTest::newRow("0x1A ends the text")
         << QByteArray("1\n2\x1a\n3\n") << QByteArrayList{"      1", "      2", "       "};
-    QTest::newRow("empty file") << QByteArray() << QByteArrayList{"       "};
+    QTest::newRow("empty file, allowed") << QByteArray() << QByteArrayList{"       "};
 }
 
 void tst_BoardSource::boardFile()
@@ -80,7 +85,10 @@ void tst_BoardSource::boardFile()
     QFETCH(QByteArray, content);
     QFETCH(QByteArrayList, firstTexts);
     TestFiles::write(QStringLiteral("board.led"), content);
-    const BoardValueTexts texts = read(QStringLiteral("board.led"));
+    const BoardValueTexts texts =
+        readBoard(parseSendOptions({QStringLiteral("--allow-empty"), QStringLiteral("board.led")}),
+                  {})
+            .texts;
     for (int i = 0; i < BoardShape::values; ++i)
         QCOMPARE(texts[i], firstTexts.value(i, "       "));
 }
@@ -99,6 +107,15 @@ void tst_BoardSource::tableAgainstNamesFile_data()
                                                      << QByteArray("\xEF\xBB\xBF"
                                                                    "Altın;1;2\r\nŞeker;3;4\r\n")
                                                      << QString();
+    QTest::newRow("Windows-1254 names ending in their only letter beyond ASCII")
+        << QByteArray("ALTIN\r\nJAPON YEN\xDD\r\n")
+        << QByteArray("ALTIN;1;2\r\nJAPON YEN\xDD;3;4\r\n") << QString();
+    QTest::newRow("UTF-16 names, as Notepad saves Unicode")
+        << QByteArray("\xFF\xFE"
+                      "A\0l\0t\0\x31\x01n\0\r\0\n\0\x5E\x01"
+                      "e\0k\0e\0r\0\r\0\n\0",
+                      30)
+        << QByteArray("Altın;1;2\nŞeker;3;4\n") << QString();
     QTest::newRow("a mismatch") << QByteArray("Altın\nŞeker\n") << QByteArray("Şeker;3;4\n")
                                 << "line 1: the table names row 1 \"Şeker\", isimler.txt names it "
                                    "\"Altın\"";
@@ -137,7 +154,7 @@ void tst_BoardSource::standardInput_data()
 {
     QTest::addColumn<bool>("table");
     QTest::addColumn<QByteArray>("input");
-    QTest::newRow("board file") << false << QByteArray("   1234\r\n0000005\r\n\x1a junk");
+    QTest::newRow("board file") << false << QByteArray("   1234\r\n0000005\r\n");
     QTest::newRow("table") << true << QByteArray("1234;5\n");
 }
 
@@ -219,6 +236,138 @@ void tst_BoardSource::frames()
     QCOMPARE(lines[0], QByteArray("0d 0b 30 30 2f 2f 2f 31 32 33 34 30 30 30 30 30 30 35 0a"));
     QCOMPARE(lines[9], QByteArray("0d 0b 30 39 2f 2f 2f 2f 2f 2f 2f 2f 2f 2f 2f 2f 2f 2f 0a"));
     QCOMPARE(lines[10], QByteArray());
+}
+
+void tst_BoardSource::byContent_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArrayList>("firstTexts"); // empty: refused as a table
+    QTest::newRow("a tab-separated .txt export is a table")
+        << QStringList{"kurlar.txt"} << QByteArray("1234\t5\r\n6\t7\r\n")
+        << QByteArrayList{"   1234", "      5", "      6", "      7"};
+    QTest::newRow("a .txt of digits and blanks is a board file")
+        << QStringList{"kurlar.txt"} << QByteArray("   1234\r\n5\r5\n")
+        << QByteArrayList{"   1234", "     55", "       "};
+    QTest::newRow("a table on standard input without --csv")
+        << QStringList{"-"} << QByteArray("1,5;2\n") << QByteArrayList{"     15", "      2"};
+    QTest::newRow("a header-shaped board line is refused, never sent")
+        << QStringList{"-"} << QByteArray("s\tSatis\t346000\n") << QByteArrayList{};
+    QTest::newRow("a .led file is a board file whatever it holds")
+        << QStringList{"kurlar.led"} << QByteArray("1;2\n\x1ajunk")
+        << QByteArrayList{"    1;2", "       "};
+    QTest::newRow("--board forces the board-file reading")
+        << QStringList{"--board", "kurlar.csv"} << QByteArray("1;2\n")
+        << QByteArrayList{"    1;2", "       "};
+    QTest::newRow("a board file saved as UTF-8 with a byte-order mark")
+        << QStringList{"kurlar.txt"} << QByteArray("\xEF\xBB\xBF   1234\r\n0000005\r\n")
+        << QByteArrayList{"   1234", "0000005", "       "};
+    QTest::newRow("a board file saved as Unicode")
+        << QStringList{"-"} << QByteArray("\xFF\xFE\x31\0\r\0\n\0\x32\0\r\0\n\0", 14)
+        << QByteArrayList{"      1", "      2", "       "};
+    QTest::newRow(".tsv is a table")
+        << QStringList{"kurlar.tsv"} << QByteArray("12\n") << QByteArrayList{"     12", "       "};
+}
+
+void tst_BoardSource::byContent()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArrayList, firstTexts);
+    const SendOptions options = parseSendOptions(arguments);
+    if (!options.fromStandardInput())
+        TestFiles::write(options.file, content);
+    try {
+        const BoardValueTexts texts = readBoard(options, content).texts;
+        QVERIFY2(!firstTexts.isEmpty(), "a table was read as a board file");
+        for (qsizetype i = 0; i < firstTexts.size(); ++i)
+            QCOMPARE(texts[size_t(i)], firstTexts[i]);
+    } catch (const TableRefused &) {
+        QVERIFY2(firstTexts.isEmpty(), "the table was refused");
+    }
+}
+
+void tst_BoardSource::refusedInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message"); // empty: taken, as a blank board
+    const QString empty = QStringLiteral("nothing to send: the input is empty");
+    const QString large = QStringLiteral("the input is larger than 1 MiB, which no board needs");
+    QTest::newRow("an empty file") << QStringList{"kurlar.csv"} << QByteArray() << empty;
+    QTest::newRow("an empty board file") << QStringList{"kurlar.led"} << QByteArray() << empty;
+    QTest::newRow("empty standard input") << QStringList{"-"} << QByteArray() << empty;
+    QTest::newRow("empty, allowed")
+        << QStringList{"--allow-empty", "-"} << QByteArray() << QString();
+    QTest::newRow("a table of a header only")
+        << QStringList{"kurlar.csv"} << QByteArray("Kur;Alış;Satış\n")
+        << QStringLiteral("nothing to send: the table gives no row");
+    QTest::newRow("a table of a header only, allowed")
+        << QStringList{"--allow-empty", "kurlar.csv"} << QByteArray("Kur;Alış;Satış\n")
+        << QString();
+    QTest::newRow("just 1 MiB") << QStringList{"kurlar.led"}
+                                << QByteArray(largestInput - 2, '1') + "\r\n"
+                                << QString();
+    QTest::newRow("a file over 1 MiB")
+        << QStringList{"kurlar.csv"} << QByteArray(largestInput + 1, '1') << large;
+    QTest::newRow("standard input over 1 MiB")
+        << QStringList{"-"} << QByteArray(largestInput + 1, ';') << large;
+}
+
+void tst_BoardSource::refusedInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const SendOptions options = parseSendOptions(arguments);
+    if (!options.fromStandardInput())
+        TestFiles::write(options.file, content);
+    try {
+        const BoardValueTexts texts = readBoard(options, content).texts;
+        QVERIFY2(message.isEmpty(), "the input was taken");
+        if (content.size() < largestInput)
+            QCOMPARE(texts[0], QByteArray("       "));
+    } catch (const std::runtime_error &refusal) {
+        QCOMPARE(QString::fromStdString(refusal.what()), message);
+    }
+}
+
+void tst_BoardSource::watchedFileIncomplete_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("a table cut inside a number") << "kurlar.csv" << QByteArray("1;2\n3;4") << false;
+    QTest::newRow("a board file cut inside a line")
+        << "kurlar.led" << QByteArray("1\r\n2\r") << true;
+    QTest::newRow("a board file without its last LF")
+        << "kurlar.led" << QByteArray("1\r\n2") << false;
+    QTest::newRow("an emptied file") << "kurlar.csv" << QByteArray() << false;
+    QTest::newRow("whole") << "kurlar.csv" << QByteArray("1;2\r\n3;4\r\n") << true;
+    QTest::newRow("UTF-16, whole") << "kurlar.csv" << QByteArray("\xFF\xFE\x31\0\n\0", 6) << true;
+    QTest::newRow("UTF-16, cut") << "kurlar.csv" << QByteArray("\xFF\xFE\x31\0\n", 5) << false;
+}
+
+void tst_BoardSource::watchedFileIncomplete()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, complete);
+    TestFiles::write(file, content);
+    const SendOptions watching = parseSendOptions({QStringLiteral("--watch"), file});
+    try {
+        readBoard(watching, {});
+        QVERIFY(complete);
+    } catch (const InputIncomplete &) {
+        QVERIFY(!complete);
+    }
+    // A one-shot send reads such a file as it is.
+    try {
+        readBoard(parseSendOptions({QStringLiteral("--allow-empty"), file}), {});
+    } catch (const InputIncomplete &) {
+        QFAIL("a one-shot send waited for a line end");
+    } catch (const TableRefused &) {
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_BoardSource)

@@ -13,6 +13,10 @@ private slots:
     void taken();
     void refused_data();
     void refused();
+    void readAs_data();
+    void readAs();
+    void tableOptions();
+    void helpText();
 };
 
 void tst_SendOptions::taken_data()
@@ -92,6 +96,22 @@ void tst_SendOptions::refused_data()
     QTest::newRow("standard input on a schedule")
         << QStringList{"--every", "5", "-"}
         << "--every needs a file; standard input is read only once";
+    QTest::newRow("a table and a board file at once")
+        << QStringList{"--csv", "--board", "a.txt"}
+        << "FILE is read as a table or as a board file, not both";
+    QTest::newRow("places beyond six") << QStringList{"--places", "7", "a.csv"}
+                                       << "--places takes a whole number from 0 to 6, not \"7\"";
+    QTest::newRow("places for some rows")
+        << QStringList{"--places", "2,2,4", "a.csv"}
+        << "--places takes one number for all rows or 10, one per row, not 3";
+    QTest::newRow("one column") << QStringList{"--columns", "Alış", "a.csv"}
+                                << "--columns takes NAME,BUY,SELL or BUY,SELL, not \"Alış\"";
+    QTest::newRow("an empty column") << QStringList{"--columns", "Kur,,Satış", "a.csv"}
+                                     << "--columns takes NAME,BUY,SELL or BUY,SELL, not "
+                                        "\"Kur,,Satış\"";
+    QTest::newRow("places for a board file")
+        << QStringList{"--places", "2", "a.led"}
+        << "--places and --columns are for tables, not for a board file";
 }
 
 void tst_SendOptions::refused()
@@ -104,6 +124,60 @@ void tst_SendOptions::refused()
     } catch (const UsageError &failure) {
         QCOMPARE(QString::fromStdString(failure.what()), message);
     }
+}
+
+void tst_SendOptions::readAs_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<bool>("board");
+    QTest::newRow(".csv") << QStringList{"a.CSV"} << true << false;
+    QTest::newRow(".tsv") << QStringList{"a.tsv"} << true << false;
+    QTest::newRow(".led") << QStringList{"a.LED"} << false << true;
+    QTest::newRow(".txt: by content") << QStringList{"a.txt"} << false << false;
+    QTest::newRow("standard input: by content") << QStringList{"-"} << false << false;
+    QTest::newRow("--csv") << QStringList{"--csv", "a.led"} << true << false;
+    QTest::newRow("--board") << QStringList{"--board", "a.csv"} << false << true;
+}
+
+void tst_SendOptions::readAs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, table);
+    QFETCH(bool, board);
+    const SendOptions options = parseSendOptions(arguments);
+    QCOMPARE(options.table, table);
+    QCOMPARE(options.board, board);
+}
+
+void tst_SendOptions::tableOptions()
+{
+    SendOptions options = parseSendOptions(
+        {"--places", "4", "--columns", "Kur,Alış,Satış", "--allow-empty", "a.csv"});
+    QCOMPARE(options.places, std::vector<int>{4});
+    QCOMPARE(options.columns, (QStringList{"Kur", "Alış", "Satış"}));
+    QVERIFY(options.allowEmpty);
+    options = parseSendOptions({"--places=0,1,2,3,4,5,6,0,0,0", "a.csv"});
+    QCOMPARE(options.places, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 0, 0, 0}));
+    QVERIFY(!options.allowEmpty);
+    QVERIFY(parseSendOptions({"--version"}).version);
+    QVERIFY(parseSendOptions({"--help", "--version"}).help);
+}
+
+void tst_SendOptions::helpText()
+{
+    // Read on a terminal and turned into a manual page: every line fits 80 columns, and every
+    // option is there with the range it takes.
+    const QString usage = sendUsage();
+    for (const QString &line : usage.split(u'\n'))
+        QVERIFY2(line.size() <= 79, qPrintable(line));
+    for (const char *text :
+         {"--port N", "1 to 255", "--delay D", "0 to 20", "--every SECONDS", "0.1 to 86400",
+          "--places N[,N...]", "0 to 6", "--columns NAME,BUY,SELL", "--csv", "--board",
+          "--allow-empty", "--frames", "--watch", "-q, --quiet", "-h, --help", "--version"})
+        QVERIFY2(usage.contains(QLatin1String(text)), text);
+    QVERIFY(sendVersion().startsWith(QLatin1String("ledboard-send ")));
+    QVERIFY(sendVersion().endsWith(u'\n'));
 }
 
 QTEST_APPLESS_MAIN(tst_SendOptions)

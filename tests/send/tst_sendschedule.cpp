@@ -32,7 +32,8 @@ FileStamp stampOf(const QString &state)
 } // namespace
 
 // Each step: "start MS STATE" (a send begins, reading the file in that state), "seen MS STATE"
-// (a look at the file), "due MS" or "idle MS" (whether a send is to begin then).
+// (a look at the file), "failed MS" (the send that began last failed for the port), "due MS" or
+// "idle MS" (whether a send is to begin then).
 void tst_SendSchedule::decisions_data()
 {
     QTest::addColumn<bool>("watch");
@@ -63,6 +64,15 @@ void tst_SendSchedule::decisions_data()
                                         "start 1030 A", "idle 2029", "due 2030"};
     QTest::newRow("a send longer than the period: the next at once")
         << false << 1000 << QStringList{"start 0 A", "due 1500", "start 1500 A", "idle 2499"};
+    QTest::newRow("a send the port failed is tried every two seconds")
+        << true << 0 << QStringList{"start 0 A", "failed 100",   "seen 150 A",  "idle 2099",
+                                    "due 2100",  "start 2100 A", "failed 2200", "idle 4199",
+                                    "due 4200",  "start 4200 A", "idle 9000"};
+    QTest::newRow("a port failure, then a change: the change is sent once settled")
+        << true << 0 << QStringList{"start 0 A", "failed 100",  "seen 300 B", "idle 799",
+                                    "due 800",   "start 800 B", "idle 2700"};
+    QTest::newRow("a port failure on a period: tried again before the period ends")
+        << false << 60000 << QStringList{"start 0 A", "failed 50", "idle 2049", "due 2050"};
     QTest::newRow("a change and a period: whichever comes first")
         << true << 2000 << QStringList{"start 0 A",   "seen 100 B", "due 600",
                                        "start 600 B", "idle 2599",  "due 2600"};
@@ -83,6 +93,8 @@ void tst_SendSchedule::decisions()
             schedule.sendStarted(stampOf(words[2]), at);
         else if (words[0] == QLatin1String("seen"))
             schedule.fileSeen(stampOf(words[2]), at);
+        else if (words[0] == QLatin1String("failed"))
+            schedule.sendFailed(at);
         else
             QVERIFY2(schedule.due(at) == (words[0] == QLatin1String("due")), qPrintable(step));
     }

@@ -45,3 +45,49 @@ status=0
 # Windows ends the lines of the error output with CR LF.
 tr -d '\r' <"$scratch/send.err" | grep -qE '^ledboard-send: [A-Za-z ]+ \(win error code: -?[0-9]+\)$' ||
     fail "ledboard-send.exe --port 9 reported: $(cat "$scratch/send.err")"
+
+frames_at_least() {
+    [ "$(frames_received)" -ge "$1" ]
+}
+
+# A Turkish Excel export with decimals (Windows-1254, CR LF, rows padded, a title line), as a
+# file and on standard input, read by its content under another extension too.
+printf '1\r\n0\r\n' >"$work/tarvsetup.txt"
+printf 'D\xd6V\xddZ KURLARI 31.12.2026;;;\r\nKur;Al\xfd\xfe;Sat\xfd\xfe;\r\nDOLAR;34,482;34,512;\r\nJAPON YEN\xdd;0,219;0,221;\r\nALTIN;2.954,3;2.960,05;\r\n' \
+    >"$work/kurlar.txt"
+printf 'DOLAR\r\nJAPON YEN\xdd\r\nALTIN\r\n' >"$work/isimler.txt"
+for source in file stdin; do
+    start_wine_board --frames "$board_rows"
+    input=/dev/null file=kurlar.txt
+    if [ "$source" = stdin ]; then
+        input=$work/kurlar.txt file=-
+    fi
+    status=0
+    (cd "$work" && exec "$wine_run" "$send_program" --places 4,4,2,2,2,2,2,2,2,2 "$file") <"$input" \
+        >"$scratch/send.out" 2>"$scratch/send.err" || status=$?
+    [ "$status" -eq 0 ] ||
+        fail "ledboard-send.exe (Excel, $source) ended with status $status: $(cat "$scratch/send.err")"
+    wait_for_board
+    expect_board " 344820" " 345120" "  02190" "  02210" " 295430" " 296005"
+done
+
+# --watch: a change, replaced by a rename as Excel saves, is sent again; a file whose last line
+# is not yet ended is not.
+start_wine_board --idle-exit 60000
+(cd "$work" && exec "$wine_run" "$send_program" --watch --places 4,4,2,2,2,2,2,2,2,2 kurlar.txt) </dev/null \
+    >"$scratch/send.out" 2>"$scratch/send.err" &
+watcher=$!
+started+=("$watcher")
+wait_until 30 frames_at_least "$board_rows" ||
+    fail "ledboard-send.exe --watch did not send: $(cat "$scratch/send.err")"
+printf 'DOLAR;35;36\r\nJAPON YEN\xdd;0,2;0,3' >"$work/kurlar.new"
+mv "$work/kurlar.new" "$work/kurlar.txt"
+sleep 2
+[ "$(frames_received)" -eq "$board_rows" ] || fail "ledboard-send.exe sent a half-written file"
+printf 'DOLAR;35;36\r\nJAPON YEN\xdd;0,2;0,3\r\n' >"$work/kurlar.new"
+mv "$work/kurlar.new" "$work/kurlar.txt"
+wait_until 30 frames_at_least $((2 * board_rows)) ||
+    fail "ledboard-send.exe --watch did not send the change: $(cat "$scratch/send.err")"
+grep -E '^(frame|malformed) ' "$scratch/board.out" | tail -n "$board_rows" >"$scratch/last"
+diff -u --label expected <(board_rows " 350000" " 360000" "  02000" "  03000") --label received \
+    "$scratch/last" >&2 || fail "the watched change did not reach the board"

@@ -9,21 +9,20 @@
 #include "rowframe.h"
 #include "systemfile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <algorithm>
 
 namespace
 {
 
-BoardValueTexts readBoardFile(const QString &path)
+BoardValueTexts boardFileTexts(QByteArrayView bytes)
 {
     BoardValueTexts texts;
-    openBoardFile(path, [&texts](int i, const QByteArray &text) {
+    openBoardFile(bytes, [&texts](int i, const QByteArray &text) {
         // As a value field takes a line of the file, so that the board gets what the window
         // would send after "AC".
         MaskEditModel field;
         field.assign(text);
-        texts[i - 1] = field.valueText();
+        texts[size_t(i - 1)] = field.valueText();
     });
     return texts;
 }
@@ -39,6 +38,21 @@ QStringList namesFileNames()
     return names;
 }
 
+bool endsWithLineEnd(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const QString text = decodeTableText(bytes);
+        return bytes.size() % 2 == 0 && (text.endsWith(u'\n') || text.endsWith(u'\r'));
+    }
+    return bytes.endsWith('\n') || bytes.endsWith('\r');
+}
+
+void refuseTooLarge(QByteArrayView bytes)
+{
+    if (bytes.size() > largestInput)
+        throw InputRefused("the input is larger than 1 MiB, which no board needs");
+}
+
 } // namespace
 
 QByteArray readWholeFile(const QString &path)
@@ -51,7 +65,7 @@ QByteArray readWholeFile(const QString &path)
                                                                        : FailureCode::AccessDenied;
     char buffer[4096];
     int count = 0;
-    while (code == FailureCode::None) {
+    while (code == FailureCode::None && bytes.size() <= largestInput) {
         code = SystemFile::read(handle, buffer, int(sizeof buffer), count);
         if (code != FailureCode::None || count == 0)
             break;
@@ -60,39 +74,56 @@ QByteArray readWholeFile(const QString &path)
     SystemFile::close(handle);
     if (code != FailureCode::None)
         throw IoFailure(code);
+    refuseTooLarge(bytes);
     return bytes;
 }
 
-BoardValueTexts readBoard(const SendOptions &options, const QByteArray &standardInput)
+std::optional<QByteArray> boardFileText(QByteArrayView bytes)
 {
-    if (options.table) {
-        const BoardTable table = readBoardTable(
-            options.fromStandardInput() ? standardInput : readWholeFile(options.file));
-        if (table.givesNames())
-            checkRowNames(table, namesFileNames());
-        return table.texts;
+    // As its text: a board file Notepad saved as "Unicode" or "UTF-8 with BOM" is one still.
+    const QString text = decodeTableText(bytes);
+    const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u' ' || c == u'\r' || c == u'\n';
+    });
+    if (!digits)
+        return std::nullopt;
+    return text.toLatin1();
+}
+
+BoardReading readBoard(const SendOptions &options, const QByteArray &standardInput)
+{
+    const QByteArray bytes =
+        options.fromStandardInput() ? standardInput : readWholeFile(options.file);
+    refuseTooLarge(bytes);
+    // Spreadsheets, editors and "SAKLA" end every line; a watched file without its last line
+    // end, or emptied for a new content, is still being written.
+    const bool empty = bytes.isEmpty() && !options.allowEmpty;
+    if (options.watch && (empty || (!bytes.isEmpty() && !endsWithLineEnd(bytes))))
+        throw InputIncomplete("the file ends inside a line");
+    if (empty)
+        throw InputRefused("nothing to send: the input is empty");
+    if (options.board)
+        return {boardFileTexts(bytes), std::nullopt};
+    if (!options.table) {
+        if (const std::optional<QByteArray> board = boardFileText(bytes))
+            return {boardFileTexts(*board), std::nullopt};
     }
-    if (!options.fromStandardInput())
-        return readBoardFile(options.file);
-    // The board file's reader takes a file: standard input goes through one of its own.
-    const QTemporaryDir folder;
-    QFile copy(folder.filePath(QStringLiteral("standard-input")));
-    if (!folder.isValid() || !copy.open(QIODevice::WriteOnly) ||
-        copy.write(standardInput) != standardInput.size())
-        throw IoFailure(FailureCode::DiskFull);
-    // Closed, so that Windows lets the reader open it.
-    copy.close();
-    return readBoardFile(copy.fileName());
+    TableOptions tableOptions;
+    tableOptions.places = options.places;
+    tableOptions.columns = options.columns;
+    const BoardTable read = readBoardTable(bytes, tableOptions);
+    if (read.rowCount == 0 && !options.allowEmpty)
+        throw TableRefused("nothing to send: the table gives no row");
+    if (read.givesNames())
+        checkRowNames(read, namesFileNames());
+    return {read.texts(), read.rowCount};
 }
 
 QByteArray frameListing(const BoardValueTexts &texts)
 {
     QByteArray listing;
     for (int row = 0; row < BoardShape::rows; ++row) {
-        QByteArrayList values;
-        for (int value = 0; value < BoardShape::valuesPerRow; ++value)
-            values.append(texts[BoardShape::valueIndex(row, value)]);
-        listing += rowFrame(rowPayload(row, values)).toHex(' ') + '\n';
+        listing += rowFrame(rowPayload(row, rowValueTexts(texts, row))).toHex(' ') + '\n';
     }
     return listing;
 }

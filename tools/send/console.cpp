@@ -1,17 +1,38 @@
 #include "console.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+
+bool inputClosed = false;
+
+} // namespace
 
 namespace Console
 {
 
-QByteArray readStandardInput()
+void noteStandardInputClosed()
 {
+    inputClosed = true;
+}
+
+QByteArray readStandardInput(qsizetype limit)
+{
+    if (inputClosed)
+        throw std::runtime_error("standard input cannot be read: it is closed");
     QByteArray bytes;
     char buffer[4096];
     size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+    while (bytes.size() <= limit && (count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
         bytes.append(buffer, qsizetype(count));
+    if (std::ferror(stdin))
+        throw std::runtime_error(std::string("standard input cannot be read: ") +
+                                 std::strerror(errno));
     return bytes;
 }
 

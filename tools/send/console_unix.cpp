@@ -1,11 +1,19 @@
 #include "console.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Console
 {
 
-void prepare() {}
+void prepare()
+{
+    // A file opened later would take the free descriptor 0 and be read as standard input.
+    if (::fcntl(STDIN_FILENO, F_GETFD) == -1) {
+        noteStandardInputClosed();
+        ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+}
 
 bool errorIsTerminal()
 {

@@ -1,11 +1,16 @@
+#include "boardsource.h"
 #include "console.h"
+#include "failuretext.h"
 #include "sendoptions.h"
 #include "sendrun.h"
 #include "stopsignals.h"
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 namespace
 {
@@ -14,6 +19,21 @@ void writeError(const QString &text)
 {
     std::fputs(text.toUtf8().constData(), stderr);
     std::fflush(stderr);
+}
+
+// Bytes to standard output, all of them or a failure: a listing cut short by a full disk or a
+// closed pipe must not pass for a whole one.
+void writeOutput(const QByteArray &bytes)
+{
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+        std::fflush(stdout) != 0)
+        throw std::runtime_error(std::string("standard output cannot be written: ") +
+                                 std::strerror(errno));
+}
+
+int statusCode(SendStatus status)
+{
+    return static_cast<int>(status);
 }
 
 } // namespace
@@ -34,30 +54,49 @@ int main(int argc, char *argv[])
     } catch (const UsageError &failure) {
         writeError(QStringLiteral("ledboard-send: %1\nTry 'ledboard-send --help'.\n")
                        .arg(QString::fromStdString(failure.what())));
-        return refused;
+        return statusCode(SendStatus::refused);
     }
-    if (options.help) {
-        std::fputs(sendUsage().toUtf8().constData(), stdout);
-        return sent;
+    // A tool that runs unattended for long tells when each thing happened.
+    const bool stamped = options.repeats();
+    const auto failure = [stamped](const QString &message) {
+        writeError((stamped ? messageTime() + u' ' : QString()) +
+                   QStringLiteral("ledboard-send: %1\n").arg(message));
+    };
+    if (options.help || options.version) {
+        try {
+            writeOutput((options.help ? sendUsage() : sendVersion()).toUtf8());
+        } catch (const std::exception &writing) {
+            failure(failureText(QString::fromLocal8Bit(writing.what())));
+            return statusCode(SendStatus::refused);
+        }
+        return statusCode(SendStatus::sent);
     }
 
     SendOutput output;
-    output.failure = [](const QString &message) {
-        writeError(QStringLiteral("ledboard-send: %1\n").arg(message));
-    };
-    output.print = [](const QByteArray &bytes) {
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        std::fflush(stdout);
-    };
+    output.failure = failure;
+    output.print = writeOutput;
     if (Console::errorIsTerminal()) {
         output.progress = [](const QString &line) {
             // Back to the line's start for the new text, which is never shorter than the last.
             writeError(line.isEmpty() ? QStringLiteral("\n") : u'\r' + line);
         };
+        output.warning = [failure](const QString &message) {
+            failure(QStringLiteral("warning: %1").arg(message));
+        };
     }
-    const QByteArray standardInput =
-        options.fromStandardInput() ? Console::readStandardInput() : QByteArray();
+    QByteArray standardInput;
+    if (options.fromStandardInput()) {
+        // Nothing is held yet: a signal while a writer keeps standard input open ends the tool.
+        endAtOnceOnSignals(true);
+        try {
+            standardInput = Console::readStandardInput(largestInput);
+        } catch (const std::exception &reading) {
+            failure(failureText(QString::fromLocal8Bit(reading.what())));
+            return statusCode(SendStatus::refused);
+        }
+        endAtOnceOnSignals(false);
+    }
     const SendStatus status = runSend(options, standardInput, stop, output);
     stopSignalsDone();
-    return status;
+    return statusCode(status);
 }

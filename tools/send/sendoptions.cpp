@@ -7,6 +7,45 @@
 namespace
 {
 
+// Each option once: its names, its value's name and its help text, whose line ends the help
+// keeps and the parser's own description drops.
+struct OptionText {
+    QStringList names;
+    QString value;
+    QString help;
+};
+
+const QList<OptionText> &optionTexts()
+{
+    static const QList<OptionText> texts{
+        {{"port"}, "N", "port number, 1 to 255 (else tarvsetup.txt's, else 1)"},
+        {{"delay"}, "D", "delay setting, 0 to 20 (else tarvsetup.txt's, else 1)"},
+        {{"csv"}, {}, "read FILE as a table whatever its name"},
+        {{"board"}, {}, "read FILE as a board file whatever its name"},
+        {{"places"},
+         "N[,N...]",
+         "digits after the decimal mark, 0 to 6, for all rows\nor one per row; fewer get zeros"},
+        {{"columns"},
+         "NAME,BUY,SELL",
+         "the table's columns with these header texts\n(or BUY,SELL)"},
+        {{"allow-empty"}, {}, "send an empty input or a table of no rows as a blank\nboard"},
+        {{"frames"}, {}, "print the ten frames in hexadecimal, send nothing"},
+        {{"watch"}, {}, "send again each time FILE changes, until stopped"},
+        {{"every"}, "SECONDS", "send again SECONDS, 0.1 to 86400, after each send\nbegan"},
+        {{"q", "quiet"}, {}, "no progress line and no warning"},
+        {{"h", "help"}, {}, "this help"},
+        {{"version"}, {}, "the version"},
+    };
+    return texts;
+}
+
+QCommandLineOption parserOption(const OptionText &text)
+{
+    QString description = text.help;
+    description.replace(u'\n', u' ');
+    return QCommandLineOption(text.names, description, text.value);
+}
+
 qint32 whole(const QString &option, const QString &text, qint32 lowest, qint32 highest)
 {
     bool ok = false;
@@ -33,34 +72,59 @@ std::chrono::milliseconds period(const QString &text)
     return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
+std::vector<int> placesList(const QString &text)
+{
+    std::vector<int> places;
+    for (const QString &number : text.split(u','))
+        places.push_back(whole(QStringLiteral("places"), number, 0, mostPlaces));
+    if (places.size() != 1 && places.size() != size_t(BoardShape::rows))
+        throw UsageError(QStringLiteral("--places takes one number for all rows or %1, one per "
+                                        "row, not %2")
+                             .arg(BoardShape::rows)
+                             .arg(places.size())
+                             .toStdString());
+    return places;
+}
+
+QStringList columnList(const QString &text)
+{
+    const QStringList columns = text.split(u',');
+    const bool empty = std::any_of(columns.begin(), columns.end(), [](const QString &column) {
+        return column.trimmed().isEmpty();
+    });
+    if (empty || columns.size() < BoardShape::valuesPerRow ||
+        columns.size() > BoardShape::valuesPerRow + 1)
+        throw UsageError(QStringLiteral("--columns takes NAME,BUY,SELL or BUY,SELL, not \"%1\"")
+                             .arg(text)
+                             .toStdString());
+    return columns;
+}
+
+bool endsWith(const QString &file, const char *ending)
+{
+    return file.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 SendOptions parseSendOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
-    const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Read FILE as a table."));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port number."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Delay setting."),
-                                   QStringLiteral("D"));
-    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                   QStringLiteral("No progress line."));
-    const QCommandLineOption frames(QStringLiteral("frames"),
-                                    QStringLiteral("Print the frames, send nothing."));
-    const QCommandLineOption watch(QStringLiteral("watch"),
-                                   QStringLiteral("Send again when FILE changes."));
-    const QCommandLineOption every(QStringLiteral("every"),
-                                   QStringLiteral("Send again SECONDS after each send began."),
-                                   QStringLiteral("SECONDS"));
-    parser.addOptions({help, csv, port, delay, quiet, frames, watch, every});
+    for (const OptionText &text : optionTexts())
+        parser.addOption(parserOption(text));
     if (!parser.parse(QStringList{QStringLiteral("ledboard-send")} + arguments))
         throw UsageError(parser.errorText().toStdString());
+    const auto isSet = [&parser](const char *name) {
+        return parser.isSet(QLatin1String(name));
+    };
+    const auto value = [&parser](const char *name) {
+        return parser.value(QLatin1String(name));
+    };
 
     SendOptions options;
-    if (parser.isSet(help)) {
-        options.help = true;
+    if (isSet("help") || isSet("version")) {
+        options.help = isSet("help");
+        options.version = !options.help;
         return options;
     }
     const QStringList files = parser.positionalArguments();
@@ -69,18 +133,28 @@ SendOptions parseSendOptions(const QStringList &arguments)
     options.file = files.front();
     if (options.file.isEmpty())
         throw UsageError("FILE is empty");
+    if (isSet("csv") && isSet("board"))
+        throw UsageError("FILE is read as a table or as a board file, not both");
     options.table =
-        parser.isSet(csv) || options.file.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
-    if (parser.isSet(port))
-        options.portNumber =
-            whole(QStringLiteral("port"), parser.value(port), 1, highestPortNumber);
-    if (parser.isSet(delay))
-        options.delay = whole(QStringLiteral("delay"), parser.value(delay), 0, highestDelay);
-    options.quiet = parser.isSet(quiet);
-    options.frames = parser.isSet(frames);
-    options.watch = parser.isSet(watch);
-    if (parser.isSet(every))
-        options.every = period(parser.value(every));
+        isSet("csv") ||
+        (!isSet("board") && (endsWith(options.file, ".csv") || endsWith(options.file, ".tsv")));
+    options.board = isSet("board") || (!options.table && endsWith(options.file, ".led"));
+    if (isSet("port"))
+        options.portNumber = whole(QStringLiteral("port"), value("port"), 1, highestPortNumber);
+    if (isSet("delay"))
+        options.delay = whole(QStringLiteral("delay"), value("delay"), 0, highestDelay);
+    if (isSet("places"))
+        options.places = placesList(value("places"));
+    if (isSet("columns"))
+        options.columns = columnList(value("columns"));
+    if (options.board && (isSet("places") || isSet("columns")))
+        throw UsageError("--places and --columns are for tables, not for a board file");
+    options.allowEmpty = isSet("allow-empty");
+    options.quiet = isSet("quiet");
+    options.frames = isSet("frames");
+    options.watch = isSet("watch");
+    if (isSet("every"))
+        options.every = period(value("every"));
     if (options.frames && options.repeats())
         throw UsageError("--frames sends nothing, so it takes neither --watch nor --every");
     if (options.watch && options.fromStandardInput())
@@ -92,25 +166,39 @@ SendOptions parseSendOptions(const QStringList &arguments)
 
 QString sendUsage()
 {
-    return QStringLiteral(
+    QString usage = QStringLiteral(
         R"(Usage: ledboard-send [options] FILE
 
 Sends the ten rows of a board to the LED board, as "YOLLA" does in ledboard.
-FILE is a board file (.led) or, ending in .csv or with --csv, a table of one
-line per row: two values, or the row's name and two values. "-" reads FILE
-from standard input.
+FILE is a board file (.led), a table (.csv, .tsv) of one line per row (two
+values, or the row's name and two values, as a spreadsheet exports them), or
+any other file, read as a board file only when it holds nothing but digits
+and blanks. "-" reads FILE from standard input. Values may carry the marks
+a sheet shows ("2.954,30"); the board shows their digits.
 
-  --port N         port number (else from tarvsetup.txt; 1 without it)
-  --delay D        delay setting, 0 to 20 (else from tarvsetup.txt; 1 without it)
-  --csv            read FILE as a table
-  --frames         print the ten frames in hexadecimal and send nothing
-  --watch          send again each time FILE changes, until stopped
-  --every SECONDS  send again SECONDS after each send began, until stopped
-  -q, --quiet      no progress line
-  -h, --help       this help
-
-Exit status: 0 sent (or stopped between sends), 1 usage error, unreadable
-file or refused table, 2 the port failed, 3 the send was cut short by a
-signal.
+Options:
 )");
+    constexpr qsizetype helpColumn = 26;
+    for (const OptionText &text : optionTexts()) {
+        QStringList names;
+        for (const QString &name : text.names)
+            names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+        QString left = QStringLiteral("  ") + names.join(QStringLiteral(", "));
+        if (!text.value.isEmpty())
+            left += u' ' + text.value;
+        usage += left.leftJustified(helpColumn - 1) + u' ' +
+                 QString(text.help).replace(u'\n', u'\n' + QString(helpColumn, u' ')) + u'\n';
+    }
+    usage += QStringLiteral(R"(
+Exit status: 0 sent (or stopped between sends), 1 usage error, unreadable,
+empty or refused input, a failure to write standard output, 2 the port
+failed, 3 the send was cut short by a signal; ended by Ctrl+C (SIGINT), as
+the signal ends a program.
+)");
+    return usage;
+}
+
+QString sendVersion()
+{
+    return QStringLiteral("ledboard-send " LEDBOARD_VERSION "\n");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boardshape.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -7,13 +9,21 @@
 #include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 // What the command line asks of ledboard-send.
 struct SendOptions {
     // The board file or table; "-" for standard input.
     QString file;
-    // Read FILE as a table even without the .csv ending.
+    // Read FILE as a table (.csv, .tsv, --csv) or as a board file (.led, --board); neither: as
+    // its content shows.
     bool table = false;
+    bool board = false;
+    // Send an empty input as a blank board.
+    bool allowEmpty = false;
+    // The table's digits after the decimal mark and the columns to take.
+    std::vector<int> places;
+    QStringList columns;
     // Given on the command line; otherwise from the settings file.
     std::optional<qint32> portNumber;
     std::optional<qint32> delay;
@@ -22,8 +32,9 @@ struct SendOptions {
     bool frames = false;
     bool watch = false;
     std::optional<std::chrono::milliseconds> every;
-    // Only the help text is asked for.
+    // Only the help text, or only the version, is asked for.
     bool help = false;
+    bool version = false;
 
     bool fromStandardInput() const { return file == QLatin1String("-"); }
     bool repeats() const { return watch || every.has_value(); }
@@ -41,8 +52,12 @@ SendOptions parseSendOptions(const QStringList &arguments);
 
 // The help text, ending in a line end.
 QString sendUsage();
+// "ledboard-send VERSION" and a line end.
+QString sendVersion();
 
 // The highest --port and --delay taken: the setup window's limit for the delay; a port number
 // beyond any the system names is no use.
 constexpr qint32 highestPortNumber = 255;
 constexpr qint32 highestDelay = 20;
+// A value has seven positions; a mark needs a digit before it.
+constexpr int mostPlaces = 6;

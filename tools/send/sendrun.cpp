@@ -3,10 +3,13 @@
 #include "boardsend.h"
 #include "boardsource.h"
 #include "ecomport.h"
+#include "failuretext.h"
 #include "precisepause.h"
 #include "sendschedule.h"
 #include "serialline.h"
 #include "settingsfile.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +19,8 @@ namespace
 
 // How often a watched file is looked at; a stop wakes the wait between looks at once.
 constexpr std::chrono::milliseconds pollTime{50};
+// How long a watched file may stay without its last line end before it is reported.
+constexpr std::chrono::seconds incompleteReportTime{10};
 
 LinkSettings linkSettings(const SendOptions &options)
 {
@@ -26,6 +31,13 @@ LinkSettings linkSettings(const SendOptions &options)
         settings.portNumber = *options.portNumber;
     if (options.delay)
         settings.delay = *options.delay;
+    else if (settings.delay < 0 || settings.delay > highestDelay)
+        // The setup window offers no more; beyond it a send would hold the port for ages.
+        throw InputRefused(QStringLiteral("tarvsetup.txt gives the delay %1; the delay is a "
+                                          "whole number from 0 to %2")
+                               .arg(settings.delay)
+                               .arg(highestDelay)
+                               .toStdString());
     return settings;
 }
 
@@ -49,9 +61,11 @@ SendReport progressReport(const SendOutput &output, int &shownRow)
     return report;
 }
 
+enum class Outcome { sent, refused, incomplete, portFailed, cutShort };
+
 // One send, from reading the board to letting the port go.
-SendStatus sendOnce(const SendOptions &options, const QByteArray &standardInput, ToolStop &stop,
-                    const SendOutput &output, BoardLine &line)
+Outcome sendOnce(const SendOptions &options, const QByteArray &standardInput, ToolStop &stop,
+                 const SendOutput &output, BoardLine &line)
 {
     int shownRow = 0;
     const auto endProgress = [&output, &shownRow] {
@@ -59,25 +73,28 @@ SendStatus sendOnce(const SendOptions &options, const QByteArray &standardInput,
             output.progress({});
     };
     try {
-        const BoardValueTexts texts = readBoard(options, standardInput);
+        const BoardReading board = readBoard(options, standardInput);
+        if (board.tableRows && *board.tableRows < BoardShape::rows && output.warning &&
+            !options.quiet)
+            output.warning(
+                failureText(QStringLiteral("the table gives %1 of the %2 rows; the rest are sent "
+                                           "blank")
+                                .arg(*board.tableRows)
+                                .arg(BoardShape::rows)));
         if (options.frames) {
-            output.print(frameListing(texts));
-            return sent;
+            output.print(frameListing(board.texts));
+            return Outcome::sent;
         }
         const LinkSettings settings = linkSettings(options);
         if (stop.requested())
-            return cutShort;
-        const RowTexts rowTexts = [&texts](int row) {
-            QByteArrayList values;
-            for (int value = 0; value < BoardShape::valuesPerRow; ++value)
-                values.append(texts[BoardShape::valueIndex(row, value)]);
-            return values;
-        };
+            return Outcome::cutShort;
         const SendOutput shown = options.quiet ? SendOutput{} : output;
         const bool completed =
-            sendBoard(line, settings, rowTexts, progressReport(shown, shownRow), &stop);
+            sendBoard(line, settings, board.texts, progressReport(shown, shownRow), &stop);
         endProgress();
-        return completed ? sent : cutShort;
+        return completed ? Outcome::sent : Outcome::cutShort;
+    } catch (const InputIncomplete &) {
+        return Outcome::incomplete;
     } catch (const EComPort &failure) {
         endProgress();
         output.failure(failureText(QString::fromStdString(failure.what())));
@@ -88,21 +105,42 @@ SendStatus sendOnce(const SendOptions &options, const QByteArray &standardInput,
         } catch (const EComPort &closing) {
             output.failure(failureText(QString::fromStdString(closing.what())));
         }
-        return portFailed;
+        return Outcome::portFailed;
     } catch (const std::exception &failure) {
         endProgress();
         output.failure(failureText(QString::fromStdString(failure.what())));
-        return refused;
+        return Outcome::refused;
     }
+}
+
+SendStatus statusOf(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::sent:
+        return SendStatus::sent;
+    case Outcome::portFailed:
+        return SendStatus::portFailed;
+    case Outcome::cutShort:
+        return SendStatus::cutShort;
+    case Outcome::refused:
+    case Outcome::incomplete:
+        break;
+    }
+    return SendStatus::refused;
 }
 
 } // namespace
 
-QString failureText(const QString &message)
+QString messageTime()
 {
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+           QStringLiteral("%1%2:%3")
+               .arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+               .arg(minutes / 60, 2, 10, QChar(u'0'))
+               .arg(minutes % 60, 2, 10, QChar(u'0'));
 }
 
 SendStatus runSend(const SendOptions &options, const QByteArray &standardInput, ToolStop &stop,
@@ -111,19 +149,39 @@ SendStatus runSend(const SendOptions &options, const QByteArray &standardInput, 
     preparePausingThread();
     const std::unique_ptr<BoardLine> line = makeSerialLine();
     if (!options.repeats())
-        return sendOnce(options, standardInput, stop, output, *line);
+        return statusOf(sendOnce(options, standardInput, stop, output, *line));
 
     SendSchedule schedule(options.watch, options.every);
+    std::optional<SendSchedule::Time> incompleteSince;
+    bool incompleteReported = false;
     for (;;) {
         const SendSchedule::Time now = SendSchedule::Clock::now();
         if (options.watch)
             schedule.fileSeen(fileStamp(options.file), now);
         if (stop.requested())
-            return sent;
+            return SendStatus::sent;
+        if (incompleteSince && !incompleteReported &&
+            now >= *incompleteSince + incompleteReportTime) {
+            incompleteReported = true;
+            output.failure(
+                failureText(QStringLiteral("%1 has ended inside a line for %2 seconds; it is sent "
+                                           "once its last line is complete")
+                                .arg(options.file)
+                                .arg(incompleteReportTime.count())));
+        }
         if (schedule.due(now)) {
             schedule.sendStarted(fileStamp(options.file), now);
-            if (sendOnce(options, standardInput, stop, output, *line) == cutShort)
-                return cutShort;
+            const Outcome outcome = sendOnce(options, standardInput, stop, output, *line);
+            if (outcome == Outcome::cutShort)
+                return SendStatus::cutShort;
+            if (outcome == Outcome::portFailed)
+                schedule.sendFailed(SendSchedule::Clock::now());
+            if (outcome != Outcome::incomplete) {
+                incompleteSince.reset();
+                incompleteReported = false;
+            } else if (!incompleteSince) {
+                incompleteSince = now;
+            }
             continue;
         }
         stop.waitUntil(schedule.nextLook(now, pollTime));

@@ -17,6 +17,12 @@ void SendSchedule::sendStarted(const FileStamp &stamp, Time now)
     m_sent = stamp;
     m_seen = stamp;
     m_seenSince = now;
+    m_retry.reset();
+}
+
+void SendSchedule::sendFailed(Time now)
+{
+    m_retry = now + portRetryTime;
 }
 
 bool SendSchedule::due(Time now) const
@@ -24,6 +30,8 @@ bool SendSchedule::due(Time now) const
     if (!m_started)
         return true;
     if (m_every && now >= m_lastStart + *m_every)
+        return true;
+    if (m_retry && now >= *m_retry)
         return true;
     // A file that is gone is waited for: a writer may be about to put the next one in place.
     return m_watch && m_seen != m_sent && m_seen.exists && now >= m_seenSince + settleTime;
@@ -34,5 +42,7 @@ SendSchedule::Time SendSchedule::nextLook(Time now, std::chrono::milliseconds po
     Time next = now + pollTime;
     if (m_every && m_started)
         next = std::min(next, std::max(now, m_lastStart + *m_every));
+    if (m_retry)
+        next = std::min(next, std::max(now, *m_retry));
     return next;
 }

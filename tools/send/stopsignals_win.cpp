@@ -11,6 +11,7 @@ namespace
 
 ToolStop *theStop = nullptr;
 std::atomic<bool> done = false;
+std::atomic<bool> atOnce = false;
 
 // Windows ends the process as soon as the handler of a closing console returns, so it waits
 // there until the port has been let go, within the few seconds Windows allows.
@@ -18,6 +19,8 @@ constexpr auto closingWait = std::chrono::seconds(4);
 
 BOOL WINAPI onConsoleEvent(DWORD event)
 {
+    if (atOnce)
+        ExitProcess(3);
     theStop->request();
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
         return TRUE;
@@ -33,6 +36,13 @@ void stopOnSignals(ToolStop &stop)
 {
     theStop = &stop;
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+void endAtOnceOnSignals(bool on)
+{
+    atOnce = on;
+    if (on && theStop->requested())
+        ExitProcess(3);
 }
 
 void stopSignalsDone()

@@ -12,8 +12,7 @@ class FailureReport
 public:
     using Presenter = std::function<void(const QString &caption, const QString &text)>;
 
-    // The message as the box shows it: a full stop is added when its last character sorts
-    // after ".".
+    // The message as the box shows it (failureText).
     static QString textFor(const QString &message);
     // The program file's name without its folder and without everything from its first ".",
     // the first letter as it is and every letter after it in lower case.

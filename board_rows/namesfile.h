@@ -20,6 +20,9 @@ constexpr qsizetype shownNameLength = 400;
 void loadNamesFile(const QString &path,
                    const std::function<void(int row, const QByteArray &name)> &setName);
 
+// A names file Notepad saved as "Unicode" (UTF-16 after its byte-order mark) hands on its names as
+// UTF-8.
+
 // A name is 8-bit text: UTF-8 when its bytes are valid UTF-8 (a character cut off at the end by the
-// kept length is left out), otherwise the Turkish Windows set.
+// kept length is left out), otherwise the Turkish Windows set, whatever its last byte.
 QString decodeRowName(const QByteArray &name);

@@ -1,5 +1,7 @@
 #include "failurereport.h"
 
+#include "failuretext.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -25,9 +27,7 @@ void showMessageBox(const QString &caption, const QString &text)
 
 QString FailureReport::textFor(const QString &message)
 {
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
+    return failureText(message);
 }
 
 QString FailureReport::applicationTitle(const QString &programPath)
