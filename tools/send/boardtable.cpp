@@ -90,6 +90,24 @@ bool isHeader(const QStringList &cells)
 
 } // namespace
 
+QList<TableLine> tableLines(QByteArrayView bytes)
+{
+    const QStringList lines = decodeTable(bytes).split(u'\n');
+    QList<TableLine> split;
+    std::optional<QChar> separator;
+    for (int index = 0; index < lines.size(); ++index) {
+        QString line = lines[index];
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        if (!separator)
+            separator = separatorOf(line);
+        split.append({index + 1, cellsOf(line, *separator, index + 1)});
+    }
+    return split;
+}
+
 bool BoardTable::givesNames() const
 {
     return named.contains(true);

@@ -37,6 +37,17 @@ public:
 // empty cell is a blank value. Fewer than ten rows leave the rest blank. Throws TableRefused.
 BoardTable readBoardTable(QByteArrayView bytes);
 
+// A line of a table that holds anything: its number in the file (from 1) and its cells.
+struct TableLine {
+    int number = 0;
+    QStringList cells;
+};
+
+// The lines of a table split into cells as readBoardTable splits them (the encodings, the
+// separator of the first line, the quotes, empty lines skipped), for other tables the tool
+// reads. Throws TableRefused for a quote that is not closed.
+QList<TableLine> tableLines(QByteArrayView bytes);
+
 // The value text of a table cell: its digits and blanks right-aligned into seven positions, all
 // blank for an empty cell; nothing for a cell that is no value.
 std::optional<QByteArray> tableValue(const QString &cell);
