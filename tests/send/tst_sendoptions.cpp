@@ -13,6 +13,8 @@ private slots:
     void taken();
     void refused_data();
     void refused();
+    void rates_data();
+    void rates();
 };
 
 void tst_SendOptions::taken_data()
@@ -92,6 +94,35 @@ void tst_SendOptions::refused_data()
     QTest::newRow("standard input on a schedule")
         << QStringList{"--every", "5", "-"}
         << "--every needs a file; standard input is read only once";
+    QTest::newRow("rates and a file")
+        << QStringList{"--rates", "today.xml", "--rules", "r.csv", "a.led"}
+        << "--rates FILE takes the place of FILE; give one of them";
+    QTest::newRow("rates without rules")
+        << QStringList{"--rates", "today.xml"} << "--rates needs --rules RULES";
+    QTest::newRow("rules without rates") << QStringList{"--rules", "r.csv", "a.led"}
+                                         << "--rules, --keep and --max-age go with --rates";
+    QTest::newRow("max-age without rates") << QStringList{"--max-age", "9", "a.led"}
+                                           << "--rules, --keep and --max-age go with --rates";
+    QTest::newRow("rates as a table")
+        << QStringList{"--csv", "--rates", "today.xml", "--rules", "r.csv"}
+        << "--csv is for a table FILE; --rates reads a bulletin";
+    QTest::newRow("watching the bulletin on standard input")
+        << QStringList{"--rates", "-", "--rules", "r.csv", "--watch"}
+        << "--watch needs a file; standard input does not change";
+    QTest::newRow("the bulletin on standard input on a schedule")
+        << QStringList{"--rates", "-", "--rules", "r.csv", "--every", "60"}
+        << "--every needs a file; standard input is read only once";
+    QTest::newRow("rules from standard input")
+        << QStringList{"--rates", "today.xml", "--rules", "-"}
+        << "--rules and --keep take files; standard input is for FILE";
+    QTest::newRow("empty keep") << QStringList{"--rates", "t.xml", "--rules", "r.csv", "--keep="}
+                                << "--rules and --keep take a file's name, not an empty one";
+    QTest::newRow("negative max-age")
+        << QStringList{"--rates", "t.xml", "--rules", "r.csv", "--max-age", "-1"}
+        << "--max-age takes a whole number from 0 to 3650, not \"-1\"";
+    QTest::newRow("device and port") << QStringList{"--device", "/dev/ttyUSB0", "--port", "3", "a"}
+                                     << "--device and --port both name the port; give one of them";
+    QTest::newRow("empty log") << QStringList{"--log", "", "a.led"} << "--log is empty";
 }
 
 void tst_SendOptions::refused()
@@ -104,6 +135,46 @@ void tst_SendOptions::refused()
     } catch (const UsageError &failure) {
         QCOMPARE(QString::fromStdString(failure.what()), message);
     }
+}
+
+void tst_SendOptions::rates_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("keep");
+    QTest::addColumn<int>("maxAge");
+    QTest::addColumn<bool>("standardInput");
+    QTest::newRow("a bulletin") << QStringList{"--rates", "today.xml", "--rules", "kurallar.csv"}
+                                << "today.xml"
+                                << "" << 4 << false;
+    QTest::newRow("from standard input, for a long holiday")
+        << QStringList{"--rates=-", "--rules=kurallar.csv", "--max-age", "9", "--keep", "a.led"}
+        << "-"
+        << "a.led" << 9 << true;
+    QTest::newRow("a bulletin ending in .csv is no table")
+        << QStringList{"--rates", "rates.csv", "--rules", "k.csv", "--watch", "--every", "5"}
+        << "rates.csv"
+        << "" << 4 << false;
+}
+
+void tst_SendOptions::rates()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QString, keep);
+    QFETCH(int, maxAge);
+    QFETCH(bool, standardInput);
+    const SendOptions options = parseSendOptions(arguments + QStringList{"--log", "send.log"});
+    QVERIFY(options.rates);
+    QVERIFY(!options.table);
+    QCOMPARE(options.file, file);
+    QCOMPARE(options.keep, keep);
+    QCOMPARE(options.maxAgeDays, maxAge);
+    QCOMPARE(options.fromStandardInput(), standardInput);
+    QCOMPARE(options.log, "send.log");
+    QVERIFY(options.device.isEmpty());
+    QCOMPARE(parseSendOptions({"--device", "/dev/serial/by-id/usb-x", "a.led"}).device,
+             "/dev/serial/by-id/usb-x");
 }
 
 QTEST_APPLESS_MAIN(tst_SendOptions)

@@ -28,6 +28,8 @@ BoardValueTexts readBoardFile(const QString &path)
     return texts;
 }
 
+} // namespace
+
 QStringList namesFileNames()
 {
     if (!SystemFile::nameExists(namesFileName))
@@ -38,8 +40,6 @@ QStringList namesFileNames()
                   [&names](int, const QByteArray &name) { names.append(decodeRowName(name)); });
     return names;
 }
-
-} // namespace
 
 QByteArray readWholeFile(const QString &path)
 {

@@ -54,7 +54,26 @@ SendOptions parseSendOptions(const QStringList &arguments)
     const QCommandLineOption every(QStringLiteral("every"),
                                    QStringLiteral("Send again SECONDS after each send began."),
                                    QStringLiteral("SECONDS"));
-    parser.addOptions({help, csv, port, delay, quiet, frames, watch, every});
+    const QCommandLineOption rates(QStringLiteral("rates"),
+                                   QStringLiteral("Send a bank's daily bulletin FILE."),
+                                   QStringLiteral("FILE"));
+    const QCommandLineOption rules(QStringLiteral("rules"),
+                                   QStringLiteral("The rules that turn the bulletin into rows."),
+                                   QStringLiteral("RULES"));
+    const QCommandLineOption keep(QStringLiteral("keep"),
+                                  QStringLiteral("The rows the rules leave out."),
+                                  QStringLiteral("FILE"));
+    const QCommandLineOption maxAge(QStringLiteral("max-age"),
+                                    QStringLiteral("The oldest bulletin sent, in days."),
+                                    QStringLiteral("DAYS"));
+    const QCommandLineOption log(QStringLiteral("log"),
+                                 QStringLiteral("Append a line for each send to FILE."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption device(QStringLiteral("device"),
+                                    QStringLiteral("Send to the device PATH."),
+                                    QStringLiteral("PATH"));
+    parser.addOptions({help, csv, port, delay, quiet, frames, watch, every, rates, rules, keep,
+                       maxAge, log, device});
     if (!parser.parse(QStringList{QStringLiteral("ledboard-send")} + arguments))
         throw UsageError(parser.errorText().toStdString());
 
@@ -63,14 +82,45 @@ SendOptions parseSendOptions(const QStringList &arguments)
         options.help = true;
         return options;
     }
-    const QStringList files = parser.positionalArguments();
+    QStringList files = parser.positionalArguments();
+    options.rates = parser.isSet(rates);
+    if (options.rates) {
+        if (!files.isEmpty())
+            throw UsageError("--rates FILE takes the place of FILE; give one of them");
+        if (parser.isSet(csv))
+            throw UsageError("--csv is for a table FILE; --rates reads a bulletin");
+        if (!parser.isSet(rules))
+            throw UsageError("--rates needs --rules RULES");
+        files.append(parser.value(rates));
+    } else if (parser.isSet(rules) || parser.isSet(keep) || parser.isSet(maxAge)) {
+        throw UsageError("--rules, --keep and --max-age go with --rates");
+    }
     if (files.size() != 1)
         throw UsageError(files.isEmpty() ? "no FILE given" : "more than one FILE given");
     options.file = files.front();
     if (options.file.isEmpty())
         throw UsageError("FILE is empty");
     options.table =
-        parser.isSet(csv) || options.file.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+        !options.rates &&
+        (parser.isSet(csv) || options.file.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive));
+    options.rules = parser.value(rules);
+    options.keep = parser.value(keep);
+    if (options.rules == QLatin1String("-") || options.keep == QLatin1String("-"))
+        throw UsageError("--rules and --keep take files; standard input is for FILE");
+    if ((options.rates && options.rules.isEmpty()) ||
+        (parser.isSet(keep) && options.keep.isEmpty()))
+        throw UsageError("--rules and --keep take a file's name, not an empty one");
+    if (parser.isSet(maxAge))
+        options.maxAgeDays =
+            whole(QStringLiteral("max-age"), parser.value(maxAge), 0, highestMaxAgeDays);
+    options.log = parser.value(log);
+    if (parser.isSet(log) && options.log.isEmpty())
+        throw UsageError("--log is empty");
+    options.device = parser.value(device);
+    if (parser.isSet(device) && options.device.isEmpty())
+        throw UsageError("--device is empty");
+    if (parser.isSet(device) && parser.isSet(port))
+        throw UsageError("--device and --port both name the port; give one of them");
     if (parser.isSet(port))
         options.portNumber =
             whole(QStringLiteral("port"), parser.value(port), 1, highestPortNumber);
@@ -101,16 +151,24 @@ line per row: two values, or the row's name and two values. "-" reads FILE
 from standard input.
 
   --port N         port number (else from tarvsetup.txt; 1 without it)
+  --device PATH    send to the serial device PATH instead of a port number
   --delay D        delay setting, 0 to 20 (else from tarvsetup.txt; 1 without it)
   --csv            read FILE as a table
   --frames         print the ten frames in hexadecimal and send nothing
   --watch          send again each time FILE changes, until stopped
   --every SECONDS  send again SECONDS after each send began, until stopped
+  --rates FILE     send the central bank's or the ECB's daily bulletin FILE
+                   ("-" for standard input) in place of FILE, by --rules
+  --rules RULES    one line per row: name;code;left value;right value;
+                   left margin;right margin;places
+  --keep FILE      board file or table filling the rows the rules leave out
+  --max-age DAYS   refuse a bulletin more than DAYS days old (default 4)
+  --log FILE       append a line for each send attempt to FILE
   -q, --quiet      no progress line
   -h, --help       this help
 
 Exit status: 0 sent (or stopped between sends), 1 usage error, unreadable
-file or refused table, 2 the port failed, 3 the send was cut short by a
+file, refused table or bulletin, 2 the port failed, 3 the send was cut short by a
 signal.
 )");
 }

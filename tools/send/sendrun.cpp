@@ -3,7 +3,10 @@
 #include "boardsend.h"
 #include "boardsource.h"
 #include "ecomport.h"
+#include "portnaming.h"
 #include "precisepause.h"
+#include "ratessource.h"
+#include "sendlog.h"
 #include "sendschedule.h"
 #include "serialline.h"
 #include "settingsfile.h"
@@ -49,9 +52,47 @@ SendReport progressReport(const SendOutput &output, int &shownRow)
     return report;
 }
 
-// One send, from reading the board to letting the port go.
-SendStatus sendOnce(const SendOptions &options, const QByteArray &standardInput, ToolStop &stop,
-                    const SendOutput &output, BoardLine &line)
+QString portDescription(const SendOptions &options, const LinkSettings &settings)
+{
+    if (!options.device.isEmpty())
+        return options.device;
+    const QString name = portNameFor(settings.portNumber);
+    return name + u' ' + devicePathFor(name);
+}
+
+// Appends the attempt to the log; a log that cannot be written is told and the sends go on.
+void logAttempt(const SendOptions &options, SendLogEntry &entry, const SendOutput &output)
+{
+    if (options.log.isEmpty() || options.frames)
+        return;
+    if (entry.port.isEmpty()) {
+        try {
+            entry.port = portDescription(options, linkSettings(options));
+        } catch (const std::exception &) {
+            entry.port = QStringLiteral("-");
+        }
+    }
+    try {
+        appendToLog(options.log, sendLogLine(entry));
+    } catch (const SendLogFailure &failure) {
+        output.failure(failureText(QString::fromStdString(failure.what())));
+    }
+}
+
+BoardValueTexts readSendBoard(const SendOptions &options, const QByteArray &standardInput,
+                              SendLogEntry &entry)
+{
+    if (options.rates) {
+        RatesBoard board = readRatesBoard(options, standardInput, QDate::currentDate());
+        entry.source = board.source;
+        return board.texts;
+    }
+    return readBoard(options, standardInput);
+}
+
+// One send, from reading the board to letting the port go, with what the log records of it.
+SendStatus attemptSend(const SendOptions &options, const QByteArray &standardInput, ToolStop &stop,
+                       const SendOutput &output, BoardLine &line, SendLogEntry &entry)
 {
     int shownRow = 0;
     const auto endProgress = [&output, &shownRow] {
@@ -59,12 +100,14 @@ SendStatus sendOnce(const SendOptions &options, const QByteArray &standardInput,
             output.progress({});
     };
     try {
-        const BoardValueTexts texts = readBoard(options, standardInput);
+        const BoardValueTexts texts = readSendBoard(options, standardInput, entry);
         if (options.frames) {
             output.print(frameListing(texts));
             return sent;
         }
+        entry.texts = texts;
         const LinkSettings settings = linkSettings(options);
+        entry.port = portDescription(options, settings);
         if (stop.requested())
             return cutShort;
         const RowTexts rowTexts = [&texts](int row) {
@@ -80,7 +123,8 @@ SendStatus sendOnce(const SendOptions &options, const QByteArray &standardInput,
         return completed ? sent : cutShort;
     } catch (const EComPort &failure) {
         endProgress();
-        output.failure(failureText(QString::fromStdString(failure.what())));
+        entry.outcome = failureText(QString::fromStdString(failure.what()));
+        output.failure(entry.outcome);
         // A failed send leaves the port open; the tool lets it go at once, so that the window
         // program, or the next send, can have it.
         try {
@@ -91,9 +135,23 @@ SendStatus sendOnce(const SendOptions &options, const QByteArray &standardInput,
         return portFailed;
     } catch (const std::exception &failure) {
         endProgress();
-        output.failure(failureText(QString::fromStdString(failure.what())));
+        entry.outcome = failureText(QString::fromStdString(failure.what()));
+        output.failure(entry.outcome);
         return refused;
     }
+}
+
+SendStatus sendOnce(const SendOptions &options, const QByteArray &standardInput, ToolStop &stop,
+                    const SendOutput &output, BoardLine &line)
+{
+    SendLogEntry entry;
+    entry.time = QDateTime::currentDateTime();
+    entry.source = options.fromStandardInput() ? QStringLiteral("standard input") : options.file;
+    const SendStatus status = attemptSend(options, standardInput, stop, output, line, entry);
+    if (entry.outcome.isEmpty())
+        entry.outcome = status == cutShort ? QStringLiteral("cut short") : QStringLiteral("sent");
+    logAttempt(options, entry, output);
+    return status;
 }
 
 } // namespace
