@@ -106,7 +106,7 @@ void tst_Bulletin::ecb()
                                                     "\t\t\t<Cube currency='TRY' rate='36.5'/>\n"));
     QCOMPARE(bulletin.bank, Bulletin::Bank::ecb);
     QCOMPARE(bulletin.date, QDate(2026, 12, 31));
-    QCOMPARE(bulletin.description(), "the ECB's rates of 31.12.2026");
+    QCOMPARE(bulletin.description(), "the ECB's bulletin of 31.12.2026");
     // Lira per unit: TRY per euro over the currency per euro; the euro itself is TRY.
     QCOMPARE(value(bulletin, "USD", "rate"), DecimalRate(36500, 1040));
     QCOMPARE(value(bulletin, "JPY", "rate"), DecimalRate(365, 1635));

@@ -178,7 +178,7 @@ QString Bulletin::description() const
 {
     const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
     if (bank == Bank::ecb)
-        return QStringLiteral("the ECB's rates of %1").arg(day);
+        return QStringLiteral("the ECB's bulletin of %1").arg(day);
     if (number.isEmpty())
         return QStringLiteral("the central bank's bulletin of %1").arg(day);
     return QStringLiteral("the central bank's bulletin %1 of %2").arg(number, day);

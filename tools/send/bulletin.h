@@ -26,7 +26,7 @@ struct Bulletin {
 
     // The names of the values this bank's bulletins give.
     QStringList valueNames() const;
-    // "the central bank's bulletin 2026/252 of 31.12.2026", "the ECB's rates of 31.12.2026".
+    // "the central bank's bulletin 2026/252 of 31.12.2026", "the ECB's bulletin of 31.12.2026".
     QString description() const;
 };
 
