@@ -192,7 +192,7 @@ void TComPort::open()
 {
     if (connected())
         return;
-    QString device = devicePathFor(m_port);
+    QString device = deviceToOpen();
     if (device.isEmpty())
         throw EComPort(EComPort::openFailed, systemErrorNumber(QSerialPort::DeviceNotFoundError));
     // The lock that keeps other programs away is named after the device itself, not the link.
