@@ -167,7 +167,8 @@ SendStatus runSend(const SendOptions &options, const QByteArray &standardInput, 
                    const SendOutput &output)
 {
     preparePausingThread();
-    const std::unique_ptr<BoardLine> line = makeSerialLine();
+    const std::unique_ptr<BoardLine> line =
+        options.device.isEmpty() ? makeSerialLine() : makeDeviceLine(options.device);
     if (!options.repeats())
         return sendOnce(options, standardInput, stop, output, *line);
 
