@@ -1,5 +1,6 @@
 #include "sendrun.h"
 
+#include "adapterports.h"
 #include "boardsend.h"
 #include "boardsource.h"
 #include "ecomport.h"
@@ -50,6 +51,18 @@ SendReport progressReport(const SendOutput &output, int &shownRow)
         show(std::min(progress.rowsSent + 1, BoardShape::rows));
     };
     return report;
+}
+
+// Gives the adapters plugged in the numbers the window program gives them, so that a port
+// number reaches the same adapter where the window never ran. A link that cannot be made is
+// told, and the send goes on to whatever the number reaches.
+void numberPorts(const SendOutput &output)
+{
+    try {
+        numberAdapters();
+    } catch (const std::runtime_error &failure) {
+        output.failure(failureText(QString::fromStdString(failure.what())));
+    }
 }
 
 QString portDescription(const SendOptions &options, const LinkSettings &settings)
@@ -107,6 +120,8 @@ SendStatus attemptSend(const SendOptions &options, const QByteArray &standardInp
         }
         entry.texts = texts;
         const LinkSettings settings = linkSettings(options);
+        if (options.device.isEmpty())
+            numberPorts(output);
         entry.port = portDescription(options, settings);
         if (stop.requested())
             return cutShort;
