@@ -144,6 +144,7 @@ QString sendUsage()
 {
     return QStringLiteral(
         R"(Usage: ledboard-send [options] FILE
+       ledboard-send [options] --rates FILE --rules RULES
 
 Sends the ten rows of a board to the LED board, as "YOLLA" does in ledboard.
 FILE is a board file (.led) or, ending in .csv or with --csv, a table of one
@@ -168,7 +169,7 @@ from standard input.
   -h, --help       this help
 
 Exit status: 0 sent (or stopped between sends), 1 usage error, unreadable
-file, refused table or bulletin, 2 the port failed, 3 the send was cut short by a
-signal.
+file, refused table or bulletin, 2 the port failed, 3 the send was cut
+short by a signal.
 )");
 }
