@@ -38,6 +38,16 @@ void checkReadable(const QXmlStreamReader &reader)
                .arg(reader.lineNumber()));
 }
 
+// A lira rate worked out of the bulletin's numbers; what names it where it cannot be held.
+template <typename Compute> DecimalRate computed(const QString &what, Compute compute)
+{
+    try {
+        return compute();
+    } catch (const RateOverflow &) {
+        refuse(QStringLiteral("%1 is too large to compute").arg(what));
+    }
+}
+
 DecimalRate number(const QString &text, const QString &what)
 {
     const std::optional<DecimalRate> value = parseDecimal(text);
@@ -82,7 +92,8 @@ void readCentralBankCurrency(QXmlStreamReader &reader, Bulletin &bulletin)
         refuse(QStringLiteral("%1 has no Unit in the bulletin").arg(code));
     for (auto value = values.begin(); value != values.end(); ++value) {
         if (value.value() && liraValueNames.contains(value.key()))
-            value.value() = *value.value() / *unit;
+            value.value() = computed(code + u' ' + value.key(),
+                                     [&value, &unit] { return *value.value() / *unit; });
     }
     bulletin.rates.insert(code, values);
 }
@@ -150,7 +161,9 @@ Bulletin readEcb(QXmlStreamReader &reader)
     const DecimalRate liraPerEuro = perEuro.value(lira);
     for (auto rate = perEuro.cbegin(); rate != perEuro.cend(); ++rate) {
         if (rate.key() != lira)
-            bulletin.rates[rate.key()].insert(ecbRate, liraPerEuro / rate.value());
+            bulletin.rates[rate.key()].insert(ecbRate,
+                                              computed(rate.key() + QStringLiteral(" rate"),
+                                                       [&] { return liraPerEuro / rate.value(); }));
     }
     bulletin.rates[euro].insert(ecbRate, liraPerEuro);
     return bulletin;
