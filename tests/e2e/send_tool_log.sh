@@ -6,7 +6,7 @@
 # shellcheck source=send_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/send_session.sh"
 
-seconds=${LEDBOARD_LOG_SECONDS:-20}
+seconds=${LEDBOARD_LOG_SECONDS:-60}
 printf '1\r\n0\r\n' >"$work/tarvsetup.txt"
 printf '1;2\n3;4\n' >"$work/a.csv"
 printf '5;6\n7;8\n' >"$work/b.csv"
