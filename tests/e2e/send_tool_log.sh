@@ -50,7 +50,7 @@ expect_one_line_per_send() {
         fail "$port: the log has $sent sends, the board received $frames frames"
 }
 blank='       '
-expect_one_line_per_send "com1 $ports/com1" "      1\|      2\|      3\|      4\|$blank" \
+expect_one_line_per_send "com1 $(head -n 1 "$scratch/board.out")" "      1\|      2\|      3\|      4\|$blank" \
     "$scratch/board.out"
 expect_one_line_per_send "$second_device" "      5\|      6\|      7\|      8\|$blank" \
     "$scratch/second.out"

@@ -158,7 +158,7 @@ log_line='^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-
 grep -Evc "$log_line" "$work/gonderim.log" >/dev/null && fail "a log line is not whole: $(grep -Ev "$log_line" "$work/gonderim.log")"
 first=$(head -n 1 "$work/gonderim.log")
 IFS=$'\t' read -r -a fields <<<"$first"
-[ "${fields[1]}" = "com1 $ports/com1" ] || fail "the log names the port \"${fields[1]}\""
+[ "${fields[1]}" = "com1 $(head -n 1 "$scratch/board.out")" ] || fail "the log names the port \"${fields[1]}\""
 [ "${fields[2]}" = "standard input, the central bank's bulletin 2026/252 of $today" ] ||
     fail "the log names the source \"${fields[2]}\""
 IFS='|' read -r -a logged <<<"${fields[3]}"

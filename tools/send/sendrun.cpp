@@ -12,6 +12,8 @@
 #include "serialline.h"
 #include "settingsfile.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <chrono>
 
@@ -70,7 +72,12 @@ QString portDescription(const SendOptions &options, const LinkSettings &settings
     if (!options.device.isEmpty())
         return options.device;
     const QString name = portNameFor(settings.portNumber);
-    return name + u' ' + devicePathFor(name);
+    const QString path = devicePathFor(name);
+    // A link in the ports folder is told by the device it leads to, which is what the user
+    // plugged in.
+    const QFileInfo link(path);
+    const QString device = link.isSymLink() ? link.canonicalFilePath() : QString();
+    return name + u' ' + (device.isEmpty() ? path : device);
 }
 
 // Appends the attempt to the log; a log that cannot be written is told and the sends go on.
