@@ -2,7 +2,8 @@
 # A day's bulletin of either bank, piped in as curl gives it, reaches the board by the shop's
 # rules: margins applied, buying rounded down and selling up, the values worked out by hand here.
 # The rows the rules leave out come from --keep. An old bulletin, one of another shape, or a
-# currency it lacks is refused and nothing is sent. --log has one whole line for each attempt.
+# currency it lacks is refused and nothing is sent. --watch reads a changed bulletin again. --log
+# has one whole line for each attempt.
 # shellcheck source=send_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/send_session.sh"
 
@@ -124,6 +125,20 @@ sent=$((sent + board_rows))
 wait_for_frames "$sent"
 expect_last_board " 349206" " 352717" "   3650" "   3650"
 
+# With --watch the bulletin is read again when it changes, here replaced as curl -o leaves it:
+# 36.6 / 1.04 = 35.1923076… gives 35.0163461… down and 35.3682692… up.
+start_send --watch --rates eurofxref-daily.xml --rules ecb.csv --log gonderim.log
+sent=$((sent + board_rows))
+wait_for_frames "$sent"
+sed "s/rate='36.5000'/rate='36.6000'/" "$work/eurofxref-daily.xml" >"$work/next.xml"
+mv "$work/next.xml" "$work/eurofxref-daily.xml"
+sent=$((sent + board_rows))
+wait_for_frames "$sent"
+expect_last_board " 350163" " 353683" "   3660" "   3660"
+kill -TERM "$send_pid"
+wait_send
+expect_status 0
+
 # Refused, with nothing sent: each case's bulletin, rules and the failure reported.
 bulletin "$(date -d '-5 days' +%d.%m.%Y)" >"$work/old.xml"
 printf '<?xml version="1.0"?>\n<html><body>Bakım çalışması</body></html>\n' >"$work/html.xml"
@@ -154,7 +169,7 @@ sleep 0.5
 
 # One line for each attempt, in order, with what was sent and how it ended.
 log_line='^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}	[^	]*	[^	]*	[^	]*	[^	]+$'
-[ "$(wc -l <"$work/gonderim.log")" -eq 10 ] || fail "the log has $(wc -l <"$work/gonderim.log") lines, not 10"
+[ "$(wc -l <"$work/gonderim.log")" -eq 12 ] || fail "the log has $(wc -l <"$work/gonderim.log") lines, not 12"
 grep -Evc "$log_line" "$work/gonderim.log" >/dev/null && fail "a log line is not whole: $(grep -Ev "$log_line" "$work/gonderim.log")"
 first=$(head -n 1 "$work/gonderim.log")
 IFS=$'\t' read -r -a fields <<<"$first"
@@ -164,7 +179,7 @@ IFS=$'\t' read -r -a fields <<<"$first"
 IFS='|' read -r -a logged <<<"${fields[3]}"
 [ "${logged[*]}" = "${central_bank[*]}" ] || fail "the log has the values \"${fields[3]}\""
 [ "${fields[4]}" = sent ] || fail "the log says \"${fields[4]}\" of a send"
-cut -f 5 "$work/gonderim.log" | sed -n '2p;5p;10p' >"$scratch/outcomes"
+cut -f 5 "$work/gonderim.log" | sed -n '2p;7p;12p' >"$scratch/outcomes"
 printf '%s\n' 'line 1: the table names row 1 "ALTIN", isimler.txt names it "DOLAR"' \
     "the central bank's bulletin 2026/252 of $(date -d '-5 days' +%d.%m.%Y) is 5 days old, older than --max-age 4 allows." \
     sent | diff -u - "$scratch/outcomes" >&2 || fail "the log's outcomes differ"
