@@ -17,3 +17,7 @@ QString portsFolder();
 // comN in portsFolder() when there is one, else /dev/ttyS(N-1). Empty for a name that is not
 // "com" and a number of 1 or more.
 QString devicePathFor(const QString &portName);
+
+// The device of a path a user gives for a port: on Windows a bare name such as "COM12" becomes
+// "\\.\COM12", which reaches ports above 9 too; elsewhere the path itself.
+QString devicePathOfGiven(const QString &path);

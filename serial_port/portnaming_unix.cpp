@@ -10,6 +10,11 @@ QString portsFolder()
            QStringLiteral("/ports");
 }
 
+QString devicePathOfGiven(const QString &path)
+{
+    return path;
+}
+
 QString devicePathFor(const QString &portName)
 {
     const qint32 number = portNumberOf(portName);

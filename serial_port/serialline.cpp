@@ -6,3 +6,10 @@ std::unique_ptr<BoardLine> makeSerialLine()
 {
     return std::make_unique<TComPort>();
 }
+
+std::unique_ptr<BoardLine> makeDeviceLine(const QString &devicePath)
+{
+    auto port = std::make_unique<TComPort>();
+    port->setDevice(devicePath);
+    return port;
+}

@@ -15,8 +15,19 @@ void TComPort::setPort(const QString &name)
     }
 }
 
+QString TComPort::deviceToOpen() const
+{
+    return m_devicePath.isEmpty() ? devicePathFor(m_port) : devicePathOfGiven(m_devicePath);
+}
+
 void TComPort::openFor(const LinkSettings &settings)
 {
+    if (!m_devicePath.isEmpty()) {
+        close();
+        precisePause(settlePause);
+        open();
+        return;
+    }
     const QString name = portNameFor(settings.portNumber);
     if (!name.isEmpty())
         setPort(name);

@@ -27,6 +27,9 @@ public:
     // The port name, "COM1" at first. A new name on an open port closes it and opens the new one.
     void setPort(const QString &name);
     QString port() const { return m_port; }
+    // A device named by its path ("/dev/serial/by-id/…", "COM7", "\\.\COM12") in place of the
+    // port name's, whatever port number a send gives; empty for the port name's again.
+    void setDevice(const QString &path) { m_devicePath = path; }
 
     // Opens the device of the port name (devicePathFor). Does nothing when the port is open;
     // fails as error 1 when the device cannot be had.
@@ -58,6 +61,10 @@ public:
 private:
     struct Device;
 
+    // The device open() opens: the one set by its path, else the port name's.
+    QString deviceToOpen() const;
+
     std::unique_ptr<Device> m_device;
     QString m_port = QStringLiteral("COM1");
+    QString m_devicePath;
 };

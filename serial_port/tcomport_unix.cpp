@@ -140,7 +140,7 @@ void TComPort::open()
 {
     if (connected())
         return;
-    QString path = devicePathFor(m_port);
+    QString path = deviceToOpen();
     if (path.isEmpty())
         throw EComPort(EComPort::openFailed, ENOENT);
     // The lock that keeps other programs away is named after the device itself, not the link.

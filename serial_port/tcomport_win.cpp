@@ -121,7 +121,7 @@ void TComPort::open()
 {
     if (connected())
         return;
-    const QString device = devicePathFor(m_port);
+    const QString device = deviceToOpen();
     // For reading and writing, although nothing is read: some drivers refuse the line settings
     // on a port opened for writing only.
     const HANDLE line =

@@ -17,6 +17,8 @@ private slots:
     void readAs();
     void tableOptions();
     void helpText();
+    void rates_data();
+    void rates();
 };
 
 void tst_SendOptions::taken_data()
@@ -111,7 +113,36 @@ void tst_SendOptions::refused_data()
                                         "\"Kur,,Satış\"";
     QTest::newRow("places for a board file")
         << QStringList{"--places", "2", "a.led"}
-        << "--places and --columns are for tables, not for a board file";
+        << "--places and --columns are for tables, not for a board file or a bulletin";
+    QTest::newRow("rates and a file")
+        << QStringList{"--rates", "today.xml", "--rules", "r.csv", "a.led"}
+        << "--rates FILE takes the place of FILE; give one of them";
+    QTest::newRow("rates without rules")
+        << QStringList{"--rates", "today.xml"} << "--rates needs --rules RULES";
+    QTest::newRow("rules without rates") << QStringList{"--rules", "r.csv", "a.led"}
+                                         << "--rules, --keep and --max-age go with --rates";
+    QTest::newRow("max-age without rates") << QStringList{"--max-age", "9", "a.led"}
+                                           << "--rules, --keep and --max-age go with --rates";
+    QTest::newRow("rates as a table")
+        << QStringList{"--csv", "--rates", "today.xml", "--rules", "r.csv"}
+        << "--csv and --board are for FILE; --rates reads a bulletin";
+    QTest::newRow("watching the bulletin on standard input")
+        << QStringList{"--rates", "-", "--rules", "r.csv", "--watch"}
+        << "--watch needs a file; standard input does not change";
+    QTest::newRow("the bulletin on standard input on a schedule")
+        << QStringList{"--rates", "-", "--rules", "r.csv", "--every", "60"}
+        << "--every needs a file; standard input is read only once";
+    QTest::newRow("rules from standard input")
+        << QStringList{"--rates", "today.xml", "--rules", "-"}
+        << "--rules and --keep take files; standard input is for FILE";
+    QTest::newRow("empty keep") << QStringList{"--rates", "t.xml", "--rules", "r.csv", "--keep="}
+                                << "--rules and --keep take a file's name, not an empty one";
+    QTest::newRow("negative max-age")
+        << QStringList{"--rates", "t.xml", "--rules", "r.csv", "--max-age", "-1"}
+        << "--max-age takes a whole number from 0 to 3650, not \"-1\"";
+    QTest::newRow("device and port") << QStringList{"--device", "/dev/ttyUSB0", "--port", "3", "a"}
+                                     << "--device and --port both name the port; give one of them";
+    QTest::newRow("empty log") << QStringList{"--log", "", "a.led"} << "--log is empty";
 }
 
 void tst_SendOptions::refused()
@@ -171,13 +202,73 @@ void tst_SendOptions::helpText()
     const QString usage = sendUsage();
     for (const QString &line : usage.split(u'\n'))
         QVERIFY2(line.size() <= 79, qPrintable(line));
-    for (const char *text :
-         {"--port N", "1 to 255", "--delay D", "0 to 20", "--every SECONDS", "0.1 to 86400",
-          "--places N[,N...]", "0 to 6", "--columns NAME,BUY,SELL", "--csv", "--board",
-          "--allow-empty", "--frames", "--watch", "-q, --quiet", "-h, --help", "--version"})
+    for (const char *text : {"--port N",
+                             "1 to 255",
+                             "--delay D",
+                             "0 to 20",
+                             "--every SECONDS",
+                             "0.1 to 86400",
+                             "--places N[,N...]",
+                             "0 to 6",
+                             "--columns NAME,BUY,SELL",
+                             "--csv",
+                             "--board",
+                             "--allow-empty",
+                             "--frames",
+                             "--watch",
+                             "-q, --quiet",
+                             "-h, --help",
+                             "--version",
+                             "--device PATH",
+                             "--rates FILE",
+                             "--rules RULES",
+                             "--keep FILE",
+                             "--max-age DAYS",
+                             "0 to 3650",
+                             "--log FILE"})
         QVERIFY2(usage.contains(QLatin1String(text)), text);
     QVERIFY(sendVersion().startsWith(QLatin1String("ledboard-send ")));
     QVERIFY(sendVersion().endsWith(u'\n'));
+}
+
+void tst_SendOptions::rates_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("keep");
+    QTest::addColumn<int>("maxAge");
+    QTest::addColumn<bool>("standardInput");
+    QTest::newRow("a bulletin") << QStringList{"--rates", "today.xml", "--rules", "kurallar.csv"}
+                                << "today.xml"
+                                << "" << 4 << false;
+    QTest::newRow("from standard input, for a long holiday")
+        << QStringList{"--rates=-", "--rules=kurallar.csv", "--max-age", "9", "--keep", "a.led"}
+        << "-"
+        << "a.led" << 9 << true;
+    QTest::newRow("a bulletin ending in .csv is no table")
+        << QStringList{"--rates", "rates.csv", "--rules", "k.csv", "--watch", "--every", "5"}
+        << "rates.csv"
+        << "" << 4 << false;
+}
+
+void tst_SendOptions::rates()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QString, keep);
+    QFETCH(int, maxAge);
+    QFETCH(bool, standardInput);
+    const SendOptions options = parseSendOptions(arguments + QStringList{"--log", "send.log"});
+    QVERIFY(options.rates);
+    QVERIFY(!options.table);
+    QCOMPARE(options.file, file);
+    QCOMPARE(options.keep, keep);
+    QCOMPARE(options.maxAgeDays, maxAge);
+    QCOMPARE(options.fromStandardInput(), standardInput);
+    QCOMPARE(options.log, "send.log");
+    QVERIFY(options.device.isEmpty());
+    QCOMPARE(parseSendOptions({"--device", "/dev/serial/by-id/usb-x", "a.led"}).device,
+             "/dev/serial/by-id/usb-x");
 }
 
 QTEST_APPLESS_MAIN(tst_SendOptions)

@@ -91,3 +91,36 @@ wait_until 30 frames_at_least $((2 * board_rows)) ||
 grep -E '^(frame|malformed) ' "$scratch/board.out" | tail -n "$board_rows" >"$scratch/last"
 diff -u --label expected <(board_rows " 350000" " 360000" "  02000" "  03000") --label received \
     "$scratch/last" >&2 || fail "the watched change did not reach the board"
+kill "$watcher" 2>/dev/null || true
+wait "$watcher" 2>/dev/null || true
+
+# A bulletin by the shop's rules to the port named by --device, as COM1 and as \\.\COM1, each
+# send a line of the log: 34.0995 · 0.995 = 33.9290025 down at 2 places, 34.3364 + 0.05 =
+# 34.3864 up.
+printf 'DOLAR\r\n' >"$work/isimler.txt"
+printf 'Ad;Kod;Alış;Satış;Alış marjı;Satış marjı;Basamak\r\nDOLAR;USD;BanknoteBuying;BanknoteSelling;-0,5%%;+0,05;2\r\n' \
+    >"$work/kurallar.csv"
+cat >"$work/today.xml" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<?xml-stylesheet type="text/xsl" href="isokur.xsl"?>
+<Tarih_Date Tarih="$(date +%d.%m.%Y)" Date="$(date +%m/%d/%Y)" Bulten_No="2026/252">
+<Currency CrossOrder="0" Kod="USD" CurrencyCode="USD"><Unit>1</Unit><Isim>ABD DOLARI</Isim>
+<ForexBuying>34.1234</ForexBuying><ForexSelling>34.2850</ForexSelling>
+<BanknoteBuying>34.0995</BanknoteBuying><BanknoteSelling>34.3364</BanknoteSelling>
+<CrossRateUSD/><CrossRateOther/></Currency>
+</Tarih_Date>
+XML
+for device in COM1 '\\.\COM1'; do
+    start_wine_board --frames "$board_rows"
+    status=0
+    (cd "$work" && exec "$wine_run" "$send_program" --rates today.xml --rules kurallar.csv \
+        --device "$device" --log gonderim.log) </dev/null >"$scratch/send.out" \
+        2>"$scratch/send.err" || status=$?
+    [ "$status" -eq 0 ] ||
+        fail "ledboard-send.exe --device $device ended with status $status: $(cat "$scratch/send.err")"
+    wait_for_board
+    expect_board "   3392" "   3439"
+done
+cut -f 2,5 "$work/gonderim.log" >"$scratch/logged"
+printf '%s\tsent\n' COM1 '\\.\COM1' | diff -u - "$scratch/logged" >&2 ||
+    fail "the log does not have one sent line for each device"

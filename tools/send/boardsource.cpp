@@ -27,6 +27,8 @@ BoardValueTexts boardFileTexts(QByteArrayView bytes)
     return texts;
 }
 
+} // namespace
+
 QStringList namesFileNames()
 {
     if (!SystemFile::nameExists(namesFileName))
@@ -37,6 +39,9 @@ QStringList namesFileNames()
                   [&names](int, const QByteArray &name) { names.append(decodeRowName(name)); });
     return names;
 }
+
+namespace
+{
 
 bool endsWithLineEnd(QByteArrayView bytes)
 {

@@ -5,9 +5,14 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
+
+// The row names of the names file in the current folder, as the main window shows them. Throws
+// TableRefused when there is none.
+QStringList namesFileNames();
 
 // Input that is not sent: too large, empty, or still being written.
 class InputRefused : public std::runtime_error

@@ -21,10 +21,7 @@ QString cellMessage(int line, qsizetype cell, const QString &what)
     return QStringLiteral("line %1, cell %2: %3").arg(line).arg(cell + 1).arg(what);
 }
 
-struct Line {
-    int number = 0;
-    QStringList cells;
-};
+using Line = TableLine;
 
 // The lines of the text, each with its number from 1; CR LF, LF and a lone CR each end one.
 std::vector<std::pair<int, QString>> linesOf(const QString &text)
@@ -278,6 +275,18 @@ std::optional<std::pair<QString, QString>> splitMarks(const QString &value)
 
 } // namespace
 
+QList<TableLine> tableLines(QByteArrayView bytes)
+{
+    const std::vector<std::pair<int, QString>> textLines = linesOf(decodeTableText(bytes));
+    const QChar separator = separatorOf(textLines);
+    QList<TableLine> lines;
+    for (const auto &[number, text] : textLines) {
+        if (!text.trimmed().isEmpty())
+            lines.append({number, cellsOf(text, separator, number)});
+    }
+    return lines;
+}
+
 bool BoardTable::givesNames() const
 {
     return std::any_of(rows.begin(), rows.end(), [](const TableRow &row) {
@@ -365,14 +374,8 @@ QString decodeTableText(QByteArrayView bytes)
 
 BoardTable readBoardTable(QByteArrayView bytes, const TableOptions &options)
 {
-    const std::vector<std::pair<int, QString>> textLines = linesOf(decodeTableText(bytes));
-    const QChar separator = separatorOf(textLines);
-    std::vector<Line> lines;
-    for (const auto &[number, text] : textLines) {
-        if (text.trimmed().isEmpty())
-            continue;
-        lines.push_back({number, cellsOf(text, separator, number)});
-    }
+    const QList<TableLine> split = tableLines(bytes);
+    const std::vector<Line> lines(split.begin(), split.end());
     if (!options.columns.isEmpty()) {
         const auto [shape, first] = chosenColumns(lines, options.columns);
         return readRows(lines, first, shape, options);

@@ -73,6 +73,17 @@ QString quotedCell(const QString &cell);
 // (its byte-order mark dropped), else Windows-1254.
 QString decodeTableText(QByteArrayView bytes);
 
+// A line of a table that holds anything: its number in the file (from 1) and its cells.
+struct TableLine {
+    int number = 0;
+    QStringList cells;
+};
+
+// The lines of a table split into cells as readBoardTable splits them (the encodings, the line
+// ends, the separator, the quotes, empty lines skipped), for other tables the tool reads. Throws
+// TableRefused for a quote that is not closed.
+QList<TableLine> tableLines(QByteArrayView bytes);
+
 // The names file's names, as the main window shows them, against the names the table gives:
 // every row that has a name in the table (an empty name cell gives none) must carry the same name
 // there, blanks at either end aside, letter case counting. Throws TableRefused naming the first

@@ -19,6 +19,7 @@ const QList<OptionText> &optionTexts()
 {
     static const QList<OptionText> texts{
         {{"port"}, "N", "port number, 1 to 255 (else tarvsetup.txt's, else 1)"},
+        {{"device"}, "PATH", "send to the serial device PATH instead of a port\nnumber's"},
         {{"delay"}, "D", "delay setting, 0 to 20 (else tarvsetup.txt's, else 1)"},
         {{"csv"}, {}, "read FILE as a table whatever its name"},
         {{"board"}, {}, "read FILE as a board file whatever its name"},
@@ -32,6 +33,16 @@ const QList<OptionText> &optionTexts()
         {{"frames"}, {}, "print the ten frames in hexadecimal, send nothing"},
         {{"watch"}, {}, "send again each time FILE changes, until stopped"},
         {{"every"}, "SECONDS", "send again SECONDS, 0.1 to 86400, after each send\nbegan"},
+        {{"rates"},
+         "FILE",
+         "send the central bank's or the ECB's daily bulletin\nFILE (\"-\" for standard input) by "
+         "--rules"},
+        {{"rules"},
+         "RULES",
+         "one line per row: name;code;left value;right value;\nleft margin;right margin;places"},
+        {{"keep"}, "FILE", "board file or table filling the rows the rules\nleave out"},
+        {{"max-age"}, "DAYS", "refuse a bulletin more than DAYS, 0 to 3650, days\nold (default 4)"},
+        {{"log"}, "FILE", "append a line for each send attempt to FILE"},
         {{"q", "quiet"}, {}, "no progress line and no warning"},
         {{"h", "help"}, {}, "this help"},
         {{"version"}, {}, "the version"},
@@ -127,7 +138,19 @@ SendOptions parseSendOptions(const QStringList &arguments)
         options.version = !options.help;
         return options;
     }
-    const QStringList files = parser.positionalArguments();
+    QStringList files = parser.positionalArguments();
+    options.rates = isSet("rates");
+    if (options.rates) {
+        if (!files.isEmpty())
+            throw UsageError("--rates FILE takes the place of FILE; give one of them");
+        if (isSet("csv") || isSet("board"))
+            throw UsageError("--csv and --board are for FILE; --rates reads a bulletin");
+        if (!isSet("rules"))
+            throw UsageError("--rates needs --rules RULES");
+        files.append(value("rates"));
+    } else if (isSet("rules") || isSet("keep") || isSet("max-age")) {
+        throw UsageError("--rules, --keep and --max-age go with --rates");
+    }
     if (files.size() != 1)
         throw UsageError(files.isEmpty() ? "no FILE given" : "more than one FILE given");
     options.file = files.front();
@@ -136,9 +159,27 @@ SendOptions parseSendOptions(const QStringList &arguments)
     if (isSet("csv") && isSet("board"))
         throw UsageError("FILE is read as a table or as a board file, not both");
     options.table =
-        isSet("csv") ||
-        (!isSet("board") && (endsWith(options.file, ".csv") || endsWith(options.file, ".tsv")));
-    options.board = isSet("board") || (!options.table && endsWith(options.file, ".led"));
+        !options.rates && (isSet("csv") || (!isSet("board") && (endsWith(options.file, ".csv") ||
+                                                                endsWith(options.file, ".tsv"))));
+    options.board =
+        !options.rates && (isSet("board") || (!options.table && endsWith(options.file, ".led")));
+    options.rules = value("rules");
+    options.keep = value("keep");
+    if (options.rules == QLatin1String("-") || options.keep == QLatin1String("-"))
+        throw UsageError("--rules and --keep take files; standard input is for FILE");
+    if ((options.rates && options.rules.isEmpty()) || (isSet("keep") && options.keep.isEmpty()))
+        throw UsageError("--rules and --keep take a file's name, not an empty one");
+    if (isSet("max-age"))
+        options.maxAgeDays =
+            whole(QStringLiteral("max-age"), value("max-age"), 0, highestMaxAgeDays);
+    options.log = value("log");
+    if (isSet("log") && options.log.isEmpty())
+        throw UsageError("--log is empty");
+    options.device = value("device");
+    if (isSet("device") && options.device.isEmpty())
+        throw UsageError("--device is empty");
+    if (isSet("device") && isSet("port"))
+        throw UsageError("--device and --port both name the port; give one of them");
     if (isSet("port"))
         options.portNumber = whole(QStringLiteral("port"), value("port"), 1, highestPortNumber);
     if (isSet("delay"))
@@ -147,8 +188,9 @@ SendOptions parseSendOptions(const QStringList &arguments)
         options.places = placesList(value("places"));
     if (isSet("columns"))
         options.columns = columnList(value("columns"));
-    if (options.board && (isSet("places") || isSet("columns")))
-        throw UsageError("--places and --columns are for tables, not for a board file");
+    if ((options.board || options.rates) && (isSet("places") || isSet("columns")))
+        throw UsageError(
+            "--places and --columns are for tables, not for a board file or a bulletin");
     options.allowEmpty = isSet("allow-empty");
     options.quiet = isSet("quiet");
     options.frames = isSet("frames");
@@ -168,6 +210,7 @@ QString sendUsage()
 {
     QString usage = QStringLiteral(
         R"(Usage: ledboard-send [options] FILE
+       ledboard-send [options] --rates FILE --rules RULES
 
 Sends the ten rows of a board to the LED board, as "YOLLA" does in ledboard.
 FILE is a board file (.led), a table (.csv, .tsv) of one line per row (two

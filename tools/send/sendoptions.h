@@ -13,8 +13,19 @@
 
 // What the command line asks of ledboard-send.
 struct SendOptions {
-    // The board file or table; "-" for standard input.
+    // The board file or table, or with rates the bulletin; "-" for standard input.
     QString file;
+    // FILE is a bank's daily bulletin, which the rules file turns into a board; the keep file,
+    // a board file or table, fills the rows the rules leave out.
+    bool rates = false;
+    QString rules;
+    QString keep;
+    // A bulletin dated more days than this before today is not sent.
+    qint32 maxAgeDays = 4;
+    // A line for each send attempt is appended to it; none when empty.
+    QString log;
+    // The device sent to instead of a port number's; empty for the port number's.
+    QString device;
     // Read FILE as a table (.csv, .tsv, --csv) or as a board file (.led, --board); neither: as
     // its content shows.
     bool table = false;
@@ -61,3 +72,5 @@ constexpr qint32 highestPortNumber = 255;
 constexpr qint32 highestDelay = 20;
 // A value has seven positions; a mark needs a digit before it.
 constexpr int mostPlaces = 6;
+// Ten years: a bulletin older than that is no rate anyone posts.
+constexpr qint32 highestMaxAgeDays = 3650;

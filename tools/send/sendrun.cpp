@@ -1,15 +1,20 @@
 #include "sendrun.h"
 
+#include "adapterports.h"
 #include "boardsend.h"
 #include "boardsource.h"
 #include "ecomport.h"
 #include "failuretext.h"
+#include "portnaming.h"
 #include "precisepause.h"
+#include "ratessource.h"
+#include "sendlog.h"
 #include "sendschedule.h"
 #include "serialline.h"
 #include "settingsfile.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -63,9 +68,64 @@ SendReport progressReport(const SendOutput &output, int &shownRow)
 
 enum class Outcome { sent, refused, incomplete, portFailed, cutShort };
 
-// One send, from reading the board to letting the port go.
-Outcome sendOnce(const SendOptions &options, const QByteArray &standardInput, ToolStop &stop,
-                 const SendOutput &output, BoardLine &line)
+// Gives the adapters plugged in the numbers the window program gives them, so that a port
+// number reaches the same adapter where the window never ran. A link that cannot be made is
+// told, and the send goes on to whatever the number reaches.
+void numberPorts(const SendOutput &output)
+{
+    try {
+        numberAdapters();
+    } catch (const std::runtime_error &failure) {
+        output.failure(failureText(QString::fromStdString(failure.what())));
+    }
+}
+
+QString portDescription(const SendOptions &options, const LinkSettings &settings)
+{
+    if (!options.device.isEmpty())
+        return options.device;
+    const QString name = portNameFor(settings.portNumber);
+    const QString path = devicePathFor(name);
+    // A link in the ports folder is told by the device it leads to, which is what the user
+    // plugged in.
+    const QFileInfo link(path);
+    const QString device = link.isSymLink() ? link.canonicalFilePath() : QString();
+    return name + u' ' + (device.isEmpty() ? path : device);
+}
+
+// Appends the attempt to the log; a log that cannot be written is told and the sends go on.
+void logAttempt(const SendOptions &options, SendLogEntry &entry, const SendOutput &output)
+{
+    if (options.log.isEmpty() || options.frames)
+        return;
+    if (entry.port.isEmpty()) {
+        try {
+            entry.port = portDescription(options, linkSettings(options));
+        } catch (const std::exception &) {
+            entry.port = QStringLiteral("-");
+        }
+    }
+    try {
+        appendToLog(options.log, sendLogLine(entry));
+    } catch (const SendLogFailure &failure) {
+        output.failure(failureText(QString::fromStdString(failure.what())));
+    }
+}
+
+BoardReading readSendBoard(const SendOptions &options, const QByteArray &standardInput,
+                           SendLogEntry &entry)
+{
+    if (options.rates) {
+        RatesBoard board = readRatesBoard(options, standardInput, QDate::currentDate());
+        entry.source = board.source;
+        return {board.texts, std::nullopt};
+    }
+    return readBoard(options, standardInput);
+}
+
+// One send, from reading the board to letting the port go, with what the log records of it.
+Outcome attemptSend(const SendOptions &options, const QByteArray &standardInput, ToolStop &stop,
+                    const SendOutput &output, BoardLine &line, SendLogEntry &entry)
 {
     int shownRow = 0;
     const auto endProgress = [&output, &shownRow] {
@@ -73,7 +133,7 @@ Outcome sendOnce(const SendOptions &options, const QByteArray &standardInput, To
             output.progress({});
     };
     try {
-        const BoardReading board = readBoard(options, standardInput);
+        const BoardReading board = readSendBoard(options, standardInput, entry);
         if (board.tableRows && *board.tableRows < BoardShape::rows && output.warning &&
             !options.quiet)
             output.warning(
@@ -85,7 +145,11 @@ Outcome sendOnce(const SendOptions &options, const QByteArray &standardInput, To
             output.print(frameListing(board.texts));
             return Outcome::sent;
         }
+        entry.texts = board.texts;
         const LinkSettings settings = linkSettings(options);
+        if (options.device.isEmpty())
+            numberPorts(output);
+        entry.port = portDescription(options, settings);
         if (stop.requested())
             return Outcome::cutShort;
         const SendOutput shown = options.quiet ? SendOutput{} : output;
@@ -97,7 +161,8 @@ Outcome sendOnce(const SendOptions &options, const QByteArray &standardInput, To
         return Outcome::incomplete;
     } catch (const EComPort &failure) {
         endProgress();
-        output.failure(failureText(QString::fromStdString(failure.what())));
+        entry.outcome = failureText(QString::fromStdString(failure.what()));
+        output.failure(entry.outcome);
         // A failed send leaves the port open; the tool lets it go at once, so that the window
         // program, or the next send, can have it.
         try {
@@ -108,9 +173,27 @@ Outcome sendOnce(const SendOptions &options, const QByteArray &standardInput, To
         return Outcome::portFailed;
     } catch (const std::exception &failure) {
         endProgress();
-        output.failure(failureText(QString::fromStdString(failure.what())));
+        entry.outcome = failureText(QString::fromStdString(failure.what()));
+        output.failure(entry.outcome);
         return Outcome::refused;
     }
+}
+
+// One send attempt, and its line in the log. A watched file still being written is no attempt.
+Outcome sendOnce(const SendOptions &options, const QByteArray &standardInput, ToolStop &stop,
+                 const SendOutput &output, BoardLine &line)
+{
+    SendLogEntry entry;
+    entry.time = QDateTime::currentDateTime();
+    entry.source = options.fromStandardInput() ? QStringLiteral("standard input") : options.file;
+    const Outcome outcome = attemptSend(options, standardInput, stop, output, line, entry);
+    if (outcome == Outcome::incomplete)
+        return outcome;
+    if (entry.outcome.isEmpty())
+        entry.outcome =
+            outcome == Outcome::cutShort ? QStringLiteral("cut short") : QStringLiteral("sent");
+    logAttempt(options, entry, output);
+    return outcome;
 }
 
 SendStatus statusOf(Outcome outcome)
@@ -133,21 +216,15 @@ SendStatus statusOf(Outcome outcome)
 
 QString messageTime()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const int offset = now.offsetFromUtc();
-    const int minutes = std::abs(offset) / 60;
-    return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
-           QStringLiteral("%1%2:%3")
-               .arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
-               .arg(minutes / 60, 2, 10, QChar(u'0'))
-               .arg(minutes % 60, 2, 10, QChar(u'0'));
+    return localTimeStamp(QDateTime::currentDateTime());
 }
 
 SendStatus runSend(const SendOptions &options, const QByteArray &standardInput, ToolStop &stop,
                    const SendOutput &output)
 {
     preparePausingThread();
-    const std::unique_ptr<BoardLine> line = makeSerialLine();
+    const std::unique_ptr<BoardLine> line =
+        options.device.isEmpty() ? makeSerialLine() : makeDeviceLine(options.device);
     if (!options.repeats())
         return statusOf(sendOnce(options, standardInput, stop, output, *line));
 
