@@ -13,6 +13,8 @@ constexpr int rows = 10;
 constexpr int valuesPerRow = 2;
 // A value is shown in this many positions, one 8-bit character each.
 constexpr int positionsPerValue = 7;
+// The most digits a value may show after its decimal point: a digit stands before the point.
+constexpr int mostPlaces = positionsPerValue - 1;
 // Every value of the board, row by row, each row's values from left to right.
 constexpr int values = rows * valuesPerRow;
 

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const RateRules rules = readRateRules(content);
         FUZZ_CHECK(rules.size() <= BoardShape::rows);
         for (const RateRule &rule : rules)
-            FUZZ_CHECK(rule.places >= 0 && rule.places <= mostPlaces);
+            FUZZ_CHECK(rule.places >= 0 && rule.places <= BoardShape::mostPlaces);
     } catch (const TableRefused &) {
     }
     Bulletin bulletin;
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Every value of every currency it gives, at each number of places, with and without margins.
     for (auto currency = bulletin.rates.cbegin(); currency != bulletin.rates.cend(); ++currency) {
         for (const QString &name : bulletin.valueNames()) {
-            for (int places = 0; places <= mostPlaces; ++places) {
+            for (int places = 0; places <= BoardShape::mostPlaces; ++places) {
                 const QString margin =
                     places % 2 ? QStringLiteral("-0,5%") : QStringLiteral("+0,05");
                 const QString line = QStringLiteral("%1;%2;%3;%3;%4;%4;%5\n")

@@ -75,11 +75,11 @@ int places(const TableLine &line)
     const QString text = line.cells.value(placesCell).trimmed();
     bool ok = false;
     const int places = text.toInt(&ok);
-    if (!ok || places < 0 || places > mostPlaces || text.startsWith(u'+'))
+    if (!ok || places < 0 || places > BoardShape::mostPlaces || text.startsWith(u'+'))
         refuseRules(line.number, placesCell + 1,
                     QStringLiteral("\"%1\" is not a number of places from 0 to %2")
                         .arg(text)
-                        .arg(mostPlaces));
+                        .arg(BoardShape::mostPlaces));
     return places;
 }
 
@@ -178,11 +178,10 @@ RateRules readRateRules(QByteArrayView bytes)
 void checkRuleNames(const RateRules &rules, const QStringList &namesFileNames)
 {
     BoardTable table;
-    for (int row = 0; row < BoardShape::rows; ++row) {
-        const RateRule rule = rules.value(row);
-        table.names.append(rule.name);
-        table.named.append(!rule.name.isEmpty());
-        table.lines.append(rule.line);
+    for (int row = 0; row < BoardShape::rows && row < rules.size(); ++row) {
+        TableRow &tableRow = table.rows[size_t(row)];
+        tableRow.name = rules[row].name;
+        tableRow.line = rules[row].line;
     }
     checkRowNames(table, namesFileNames);
 }

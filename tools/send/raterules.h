@@ -38,9 +38,6 @@ struct RateRule {
 // none.
 using RateRules = QList<RateRule>;
 
-// The most digits after the decimal point a row may show.
-constexpr int mostPlaces = 6;
-
 // Reads the rules with the tables' lexing (separators, quotes, encodings): each line the row's
 // name, the currency code (three capital letters, or "-"), the left and right values' bulletin
 // names, the left and right margins ("-0,5%", "+0.25%", "+0,05" or empty) and the places (0 to

@@ -87,7 +87,7 @@ std::vector<int> placesList(const QString &text)
 {
     std::vector<int> places;
     for (const QString &number : text.split(u','))
-        places.push_back(whole(QStringLiteral("places"), number, 0, mostPlaces));
+        places.push_back(whole(QStringLiteral("places"), number, 0, BoardShape::mostPlaces));
     if (places.size() != 1 && places.size() != size_t(BoardShape::rows))
         throw UsageError(QStringLiteral("--places takes one number for all rows or %1, one per "
                                         "row, not %2")

@@ -70,7 +70,5 @@ QString sendVersion();
 // beyond any the system names is no use.
 constexpr qint32 highestPortNumber = 255;
 constexpr qint32 highestDelay = 20;
-// A value has seven positions; a mark needs a digit before it.
-constexpr int mostPlaces = 6;
 // Ten years: a bulletin older than that is no rate anyone posts.
 constexpr qint32 highestMaxAgeDays = 3650;
