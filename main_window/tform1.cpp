@@ -218,8 +218,11 @@ void TForm1::AC1Click()
 {
     if (!OpenDialog1->execute())
         return;
-    openBoardFile(OpenDialog1->fileName(),
-                  [this](int i, const QByteArray &text) { MaskEdit(i)->assign(text); });
+    // Shared for reading only: a file another program holds for writing may be half written.
+    openBoardFile(
+        OpenDialog1->fileName(),
+        [this](int i, const QByteArray &text) { MaskEdit(i)->assign(text); },
+        SystemFile::Sharing::Readers);
 }
 
 void TForm1::SAKLA1Click()

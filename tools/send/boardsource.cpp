@@ -18,13 +18,16 @@ namespace
 BoardValueTexts readBoardFile(const QString &path)
 {
     BoardValueTexts texts;
-    openBoardFile(path, [&texts](int i, const QByteArray &text) {
-        // As a value field takes a line of the file, so that the board gets what the window
-        // would send after "AC".
-        MaskEditModel field;
-        field.assign(text);
-        texts[i - 1] = field.valueText();
-    });
+    openBoardFile(
+        path,
+        [&texts](int i, const QByteArray &text) {
+            // As a value field takes a line of the file, so that the board gets what the window
+            // would send after "AC".
+            MaskEditModel field;
+            field.assign(text);
+            texts[i - 1] = field.valueText();
+        },
+        SystemFile::Sharing::Everyone);
     return texts;
 }
 
@@ -44,7 +47,9 @@ QStringList namesFileNames()
 QByteArray readWholeFile(const QString &path)
 {
     int handle = -1;
-    if (const int code = SystemFile::open(path, SystemFile::Access::Read, handle); code != 0)
+    if (const int code =
+            SystemFile::open(path, SystemFile::Access::Read, handle, SystemFile::Sharing::Everyone);
+        code != 0)
         throw IoFailure(code);
     QByteArray bytes;
     int code = SystemFile::kindOf(handle) == SystemFile::Kind::Regular ? FailureCode::None

@@ -12,8 +12,7 @@ namespace
 
 void writeError(const QString &text)
 {
-    std::fputs(text.toUtf8().constData(), stderr);
-    std::fflush(stderr);
+    Console::writeError(text);
 }
 
 } // namespace
@@ -37,7 +36,7 @@ int main(int argc, char *argv[])
         return refused;
     }
     if (options.help) {
-        std::fputs(sendUsage().toUtf8().constData(), stdout);
+        Console::writeOutput(sendUsage());
         return sent;
     }
 
