@@ -7,6 +7,7 @@
 #include "legacyfont.h"
 #include "namesfile.h"
 #include "plainlabel.h"
+#include "screenfit.h"
 #include "sendprogressdialog.h"
 #include "settingsfile.h"
 #include "tmaskedit.h"
@@ -60,6 +61,7 @@ TForm1::TForm1(LinkSettings &settings, const QString &workFolder, BoardSender::L
     setBackgroundRole(QPalette::Button);
     move(windowPosition);
     resize(legacyClientSize(outerSize));
+    keepInsideWorkAreaWhenShown(this);
 
     buildMenu();
     auto *client = new QWidget(this);
