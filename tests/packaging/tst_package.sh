@@ -90,9 +90,11 @@ for size in "${icon_sizes[@]}"; do
     [[ "$kind" == "PNG image data, $size x $size, 8-bit/color RGBA"* ]] ||
         fail "${size}x${size}/apps/$icon.png is: $kind"
 done
-# Qt's translations make its dialogs speak the user's language; the program runs without them.
+# Qt's translations make its dialogs speak the user's language and its GTK theme brings the
+# desktop's own file dialogs; the program runs without either.
 recommends=$(field Recommends)
 grep -qw qt6-translations-l10n <<<"$recommends" || fail "Recommends lacks qt6-translations-l10n: '$recommends'"
+grep -qw qt6-gtk-platformtheme <<<"$recommends" || fail "Recommends lacks qt6-gtk-platformtheme: '$recommends'"
 
 # Depends must name the package of every library a program links directly.
 depends=$(field Depends)
