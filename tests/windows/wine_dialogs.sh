@@ -11,33 +11,14 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/session.sh" "$1" "$2"
 wine_run=$3
 hold_program=$4
+# shellcheck source=holder.sh
+source "$(dirname "${BASH_SOURCE[0]}")/holder.sh"
 : "${DISPLAY:?test-wine.sh starts the display}"
 
 # The Windows name of a file of the working folder.
 windows_name() {
     local name="Z:$work/$1"
     echo "${name//\//\\}"
-}
-
-# Whether the holder's output has the line; Windows ends its lines with CR LF.
-reports() {
-    tr -d '\r' <"$1" | grep -qx "$2"
-}
-
-# Holds a file of the working folder as another program would (ledboard-hold-file's rights and
-# sharing) until the test ends; its input stays open, in hold_inputs.
-hold_inputs=()
-hold() {
-    local name=$1 input
-    mkfifo "$scratch/hold-$name"
-    : >"$scratch/hold-$name.out"
-    (cd "$work" && exec "$wine_run" "$hold_program" "$name" "$2" "$3") <"$scratch/hold-$name" \
-        >"$scratch/hold-$name.out" 2>&1 &
-    started+=($!)
-    exec {input}>"$scratch/hold-$name"
-    hold_inputs+=("$input")
-    wait_until 20 reports "$scratch/hold-$name.out" held ||
-        fail "ledboard-hold-file did not hold $name: $(cat "$scratch/hold-$name.out")"
 }
 
 # "AC" or "SAKLA" from the keyboard: Alt takes the menu bar, Return opens "DOSYA" on its first
