@@ -1,5 +1,7 @@
 #include "screenfit.h"
 
+#include "systemframe.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,8 +26,13 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType())
-            moveInsideWorkArea(static_cast<QWidget *>(watched));
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(watched);
+            moveInsideWorkArea(window);
+            // The frame the system draws is known for certain only once the window is up.
+            QMetaObject::invokeMethod(
+                window, [window] { moveInsideWorkArea(window); }, Qt::QueuedConnection);
+        }
         return false;
     }
 };
@@ -40,7 +47,7 @@ QPoint positionInside(const QRect &frame, const QRect &area)
 
 void moveInsideWorkArea(QWidget *window)
 {
-    const QRect frame = window->frameGeometry();
+    const QRect frame(window->frameGeometry().topLeft(), systemFrameSize(window));
     QScreen *screen = QGuiApplication::screenAt(frame.center());
     if (!screen)
         screen = window->screen();
