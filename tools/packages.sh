@@ -13,8 +13,8 @@ packages=(
     fonts-dejavu-core qt6-translations-l10n
 )
 # What the tests need besides: the style check, the sanitizer and fuzz build, the package check,
-# the display, the keyboard and the accessibility bus of the end-to-end tests, the tracer that
-# kills a start at each file call.
+# the display, the keyboard, a window manager and the accessibility bus of the end-to-end tests,
+# the tracer that kills a start at each file call.
 for wanted in "$@"; do
     case "$wanted" in
     --for-tests)
@@ -22,7 +22,7 @@ for wanted in "$@"; do
             clang-format shellcheck
             clang libclang-rt-14-dev
             dpkg-dev file desktop-file-utils libxml2-utils
-            xvfb xdotool x11-apps x11-utils libxcb1-dev
+            xvfb xdotool x11-apps x11-utils libxcb1-dev openbox
             dbus at-spi2-core python3-pyatspi
             strace
         )
