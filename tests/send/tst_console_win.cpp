@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 // The tool's text in a console of its own, read back from the console's screen: the characters
@@ -40,6 +42,15 @@ void tst_ConsoleWindows::initTestCase()
     m_output = GetStdHandle(STD_OUTPUT_HANDLE);
     SetStdHandle(STD_ERROR_HANDLE, m_screen);
     SetStdHandle(STD_OUTPUT_HANDLE, m_screen);
+    // The C library's error stream too, as in a program started from a console; standard
+    // output stays the test's own report.
+    HANDLE duplicate = INVALID_HANDLE_VALUE;
+    QVERIFY(DuplicateHandle(GetCurrentProcess(), m_screen, GetCurrentProcess(), &duplicate, 0,
+                            FALSE, DUPLICATE_SAME_ACCESS));
+    const int handle = _open_osfhandle(reinterpret_cast<intptr_t>(duplicate), 0);
+    QVERIFY(handle >= 0);
+    QCOMPARE(_dup2(handle, 2), 0);
+    _close(handle);
     Console::prepare();
 }
 
