@@ -27,23 +27,24 @@ if [ "$window_manager" = openbox ]; then
     press Right Right Return
     other=$(wait_until 5 new_window "$before") || fail "\"SETUP\" showed no window"
     wait_until 5 test "$(xdo getactivewindow)" = "$other" || fail "the setup window is not active"
-    xdo mousemove --window "$main_window" 149 57 click 1
+    xdo mousemove --window "$main_window" 229 57 click 1
 else
     choose AC
     dialog=$(wait_for_window Open)
     focus "$dialog"
     # The dialog closed, and at once a click into the first field, before the window is active
     # again.
-    xdo key Escape mousemove --window "$main_window" 149 57 click 1
+    xdo key Escape mousemove --window "$main_window" 229 57 click 1
     wait_until 5 no_window Open || fail "the \"Open\" dialog stayed open"
 fi
-# The click fell at 112,24 of the client area, below the menu bar: the left half of the first
-# field's fifth position, of seven 8-pixel cells from 4 pixels in.
+# The click fell into the second field, not the one that had the focus before: at 192,24 of the
+# client area, below the menu bar, the left half of its fifth position, of seven 8-pixel cells
+# from 4 pixels in.
 sleep 0.3
 press 4 2
 choose YOLLA
 wait_for_board
 
-expect_board "    42 "
+expect_board "" "    42 "
 expect_clean_send
 ledboard_running
