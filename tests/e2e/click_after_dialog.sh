@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A click into a value field while another window of the program is active (the setup window
-# under a window manager, the file dialog just closed on a bare X server) puts the caret where
-# the click fell, as in an active window: "42" typed then lands on positions 5 and 6, not on the
-# first two as after Tab. With openbox when the third argument is "openbox", on a bare X server
-# otherwise.
+# A click into another value field than the focused one while another window of the program is
+# active (the setup window under a window manager, the file dialog just closed on a bare X server)
+# puts the caret where the click fell, as in an active window: "42" typed then lands on positions
+# 5 and 6, not on the first two as after Tab. With openbox when the third argument is "openbox",
+# on a bare X server otherwise.
 # shellcheck source=session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/session.sh" "$1" "$2"
 window_manager=${3:-}
