@@ -33,21 +33,45 @@ command_by_keys() {
     esac
 }
 
-# Runs the command and answers the system's dialog it shows by typing into its file name box;
-# the dialog must close.
-choose_in_system_dialog() {
-    local before dialog
-    before=$(visible_windows)
-    command_by_keys "$1"
-    dialog=$(wait_until 30 new_window "$before") || fail "\"$1\" showed no dialog"
-    focus "$dialog"
-    # A name given replaces whatever the box offers; without one, the offered name is taken.
+# The window shown besides those listed in $1 that has no title: Windows' dialog, as Qt shows it
+# (the "DOSYA" menu is titled with the program's name).
+new_untitled_window() {
+    local id
+    for id in $(visible_windows); do
+        if ! grep -qx "$id" <<<"$1" && [ -z "$(xdo getwindowname "$id" || true)" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Gives the dialog the name, as a user types it into its file name box, and Return; false while
+# the dialog is still open afterwards. Without a name, the offered one is taken.
+answer_dialog() {
+    focus "$1"
     if [ -n "$2" ]; then
+        # Whatever the box offers is replaced.
         press End shift+Home
         xdo type --delay 20 "$2"
     fi
     press Return
-    wait_until 10 window_hidden "$dialog" || fail "the dialog of \"$1\" stayed open"
+    wait_until 5 window_hidden "$1"
+}
+
+# Runs the command and answers the system's dialog it shows; the dialog must close. A dialog
+# still filling its folder view may miss the first keys, so the answer is given again, which
+# replaces whatever reached the box.
+choose_in_system_dialog() {
+    local before dialog tries
+    before=$(visible_windows)
+    command_by_keys "$1"
+    dialog=$(wait_until 30 new_untitled_window "$before") || fail "\"$1\" showed no dialog"
+    for tries in 1 2 3; do
+        window_hidden "$dialog" || answer_dialog "$dialog" "$2" || continue
+        return 0
+    done
+    fail "the dialog of \"$1\" stayed open after $tries answers"
 }
 
 # The failure report's message box has the program's name as its title.
