@@ -33,12 +33,16 @@ command_by_keys() {
     esac
 }
 
-# The window shown besides those listed in $1 that has no title: Windows' dialog, as Qt shows it
-# (the "DOSYA" menu is titled with the program's name).
-new_untitled_window() {
-    local id
+# The window shown besides those listed in $1 that has no title and is at least 300 pixels wide:
+# Windows' dialog, as Qt shows it (the "DOSYA" menu is titled with the program's name, Wine's
+# small helper windows are narrower).
+new_dialog_window() {
+    local id width
     for id in $(visible_windows); do
-        if ! grep -qx "$id" <<<"$1" && [ -z "$(xdo getwindowname "$id" || true)" ]; then
+        grep -qx "$id" <<<"$1" && continue
+        [ -z "$(xdo getwindowname "$id" || true)" ] || continue
+        width=$(xdo getwindowgeometry --shell "$id" | sed -n 's/^WIDTH=//p')
+        if ((${width:-0} >= 300)); then
             echo "$id"
             return 0
         fi
@@ -66,7 +70,7 @@ choose_in_system_dialog() {
     local before dialog tries
     before=$(visible_windows)
     command_by_keys "$1"
-    dialog=$(wait_until 30 new_untitled_window "$before") || fail "\"$1\" showed no dialog"
+    dialog=$(wait_until 30 new_dialog_window "$before") || fail "\"$1\" showed no dialog"
     for tries in 1 2 3; do
         window_hidden "$dialog" || answer_dialog "$dialog" "$2" || continue
         return 0
