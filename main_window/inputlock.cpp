@@ -37,8 +37,8 @@ bool isInput(QEvent::Type type)
 }
 
 // A press reaches the window before its widgets, and there Qt moves the focus to the widget under
-// the pointer, before any widget's filter could stop it.
-bool isWindowPress(QEvent::Type type)
+// the pointer, before any widget's filter could stop it; its release and double click go with it.
+bool isWindowButton(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
            type == QEvent::MouseButtonRelease;
@@ -84,7 +84,7 @@ bool InputLock::eventFilter(QObject *watched, QEvent *event)
         return false;
     // Shortcuts are told to the objects that hold them, not to widgets.
     if (!watched->isWidgetType()) {
-        if (watched->isWindowType() && isWindowPress(event->type())) {
+        if (watched->isWindowType() && isWindowButton(event->type())) {
             const QWidget *window = widgetOfWindow(watched);
             return window && window != m_through;
         }
