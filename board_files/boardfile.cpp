@@ -16,10 +16,11 @@ void saveBoardFile(const QString &path, const BoardValueTexts &texts)
 }
 
 void openBoardFile(const QString &path,
-                   const std::function<void(int i, const QByteArray &text)> &assign)
+                   const std::function<void(int i, const QByteArray &text)> &assign,
+                   SystemFile::Sharing sharing)
 {
     TextFile file;
-    file.openForReading(path);
+    file.openForReading(path, sharing);
     file.test();
     for (int i = 1; i <= BoardShape::values; ++i) {
         // A value field keeps only the last bytes of an assigned text.

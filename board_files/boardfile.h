@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boardshape.h"
+#include "systemfile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,9 +19,11 @@ void saveBoardFile(const QString &path, const BoardValueTexts &texts);
 // Reads one line for every value of the board and calls assign(i, text) for i = 1 upward in turn,
 // each only after its own line was read without a failure; lines beyond the end are empty. Only
 // the last positionsPerValue bytes of a line are handed on (a value field keeps no more), so a
-// line of any length is read in little memory.
+// line of any length is read in little memory. The sharing says whether another program may hold
+// the file for writing meanwhile.
 void openBoardFile(const QString &path,
-                   const std::function<void(int i, const QByteArray &text)> &assign);
+                   const std::function<void(int i, const QByteArray &text)> &assign,
+                   SystemFile::Sharing sharing = SystemFile::Sharing::Readers);
 // The same reading of a board file's bytes already at hand, such as a program's standard input.
 void openBoardFile(QByteArrayView bytes,
                    const std::function<void(int i, const QByteArray &text)> &assign);

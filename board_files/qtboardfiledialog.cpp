@@ -15,8 +15,9 @@ QtBoardFileDialog::QtBoardFileDialog(Kind kind, QWidget *parent) : m_kind(kind),
 
 std::unique_ptr<QFileDialog> QtBoardFileDialog::makeDialog() const
 {
+    // Without DontUseNativeDialog the platform chooses: its own dialog where it has one, with its
+    // places, recent files and path completion, and Qt's own otherwise.
     auto dialog = std::make_unique<QFileDialog>(m_parent);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(m_kind == Kind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // A name that does not exist yet, even in a folder that does not exist, passes both
     // dialogs; opening or saving it then reports what is wrong.

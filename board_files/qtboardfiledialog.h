@@ -9,9 +9,12 @@
 class QFileDialog;
 class QWidget;
 
-// Qt's own file dialog, so that it behaves alike on every desktop: one file of type "*.led",
-// "led" added to a name typed without an extension, no question before replacing a file and no
-// demand that the file or its folder exists. It offers the name last chosen in it, in its folder.
+// The system's file dialog through Qt: Windows' own, the desktop's on Linux where Qt's GTK
+// platform theme or the desktop portal brings it, and Qt's own dialog where the platform has none
+// (offscreen, a bare X server). One file of type "*.led", "led" added to a name typed without an
+// extension, no question before replacing a file and no demand that the file exists (the
+// system's dialog may still refuse a folder that does not exist, with its own message). It
+// offers the name last chosen in it, in its folder.
 class QtBoardFileDialog : public BoardFileDialog
 {
 public:

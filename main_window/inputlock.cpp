@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QWindow>
 
 namespace
 {
@@ -35,6 +36,23 @@ bool isInput(QEvent::Type type)
     }
 }
 
+// A press reaches the window before its widgets, and there Qt moves the focus to the widget under
+// the pointer, before any widget's filter could stop it; its release and double click go with it.
+bool isWindowButton(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+           type == QEvent::MouseButtonRelease;
+}
+
+QWidget *widgetOfWindow(const QObject *window)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *widget : windows)
+        if (widget->windowHandle() == window)
+            return widget;
+    return nullptr;
+}
+
 } // namespace
 
 InputLock::~InputLock()
@@ -65,8 +83,13 @@ bool InputLock::eventFilter(QObject *watched, QEvent *event)
     if (!isInput(event->type()))
         return false;
     // Shortcuts are told to the objects that hold them, not to widgets.
-    if (!watched->isWidgetType())
+    if (!watched->isWidgetType()) {
+        if (watched->isWindowType() && isWindowButton(event->type())) {
+            const QWidget *window = widgetOfWindow(watched);
+            return window && window != m_through;
+        }
         return event->type() == QEvent::Shortcut;
+    }
     const auto *widget = static_cast<QWidget *>(watched);
     if (m_through && widget->window() == m_through)
         return false;

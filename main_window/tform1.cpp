@@ -7,6 +7,7 @@
 #include "legacyfont.h"
 #include "namesfile.h"
 #include "plainlabel.h"
+#include "screenfit.h"
 #include "sendprogressdialog.h"
 #include "settingsfile.h"
 #include "tmaskedit.h"
@@ -60,6 +61,7 @@ TForm1::TForm1(LinkSettings &settings, const QString &workFolder, BoardSender::L
     setBackgroundRole(QPalette::Button);
     move(windowPosition);
     resize(legacyClientSize(outerSize));
+    keepInsideWorkAreaWhenShown(this);
 
     buildMenu();
     auto *client = new QWidget(this);
@@ -218,8 +220,11 @@ void TForm1::AC1Click()
 {
     if (!OpenDialog1->execute())
         return;
-    openBoardFile(OpenDialog1->fileName(),
-                  [this](int i, const QByteArray &text) { MaskEdit(i)->assign(text); });
+    // Shared for reading only: a file another program holds for writing may be half written.
+    openBoardFile(
+        OpenDialog1->fileName(),
+        [this](int i, const QByteArray &text) { MaskEdit(i)->assign(text); },
+        SystemFile::Sharing::Readers);
 }
 
 void TForm1::SAKLA1Click()

@@ -272,7 +272,10 @@ void TMaskEdit::mousePressEvent(QMouseEvent *event)
 {
     // A right press leaves the selection for the context menu.
     if (event->button() == Qt::LeftButton) {
-        m_model.click(boundaryAt(event->position().x()));
+        const int boundary = boundaryAt(event->position().x());
+        if (!hasFocus())
+            m_pressBeforeFocus = boundary;
+        m_model.click(boundary);
         refresh();
     }
 }
@@ -289,11 +292,16 @@ void TMaskEdit::focusInEvent(QFocusEvent *event)
 {
     const bool returning = m_focusAwayBriefly && isBriefAbsence(event->reason());
     m_focusAwayBriefly = false;
+    const std::optional<int> pressed = std::exchange(m_pressBeforeFocus, std::nullopt);
     if (!returning) {
         // Qt gives the focus before it delivers the press, so the caret starts where the
-        // pointer is; a left press then places it again from the press itself.
+        // pointer is; a left press then places it again from the press itself. A press into a
+        // window that was not active comes first, and the focus follows with the activation:
+        // entered by that click all the same, not by the keyboard.
         if (event->reason() == Qt::MouseFocusReason)
             m_model.enterByMouse(boundaryAt(mapFromGlobal(QCursor::pos()).x()));
+        else if (pressed && event->reason() == Qt::ActiveWindowFocusReason)
+            m_model.enterByMouse(*pressed);
         else
             m_model.enterByKeyboard();
     }
@@ -304,6 +312,7 @@ void TMaskEdit::focusInEvent(QFocusEvent *event)
 void TMaskEdit::focusOutEvent(QFocusEvent *event)
 {
     m_focusAwayBriefly = isBriefAbsence(event->reason());
+    m_pressBeforeFocus.reset();
     QWidget::focusOutEvent(event);
     refresh();
 }

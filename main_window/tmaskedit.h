@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QWidget>
 
+#include <optional>
+
 // A value field: seven character cells, "_" in an empty one, drawn from its MaskEditModel. Keys,
 // mouse, focus and clipboard reach the model as one call per user action.
 class TMaskEdit : public QWidget
@@ -56,6 +58,9 @@ private:
     // Set while the focus is away in a menu or another window and comes back to this field
     // without the field being entered anew.
     bool m_focusAwayBriefly = false;
+    // Where a press fell that reached the field before its focus did: a click that also
+    // activates the window, whose focus arrives afterwards as the activation's.
+    std::optional<int> m_pressBeforeFocus;
     QByteArray m_announcedText = m_model.valueText();
     int m_announcedStart = m_model.selectionStart();
     int m_announcedLength = m_model.selectionLength();

@@ -109,7 +109,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps names the packages of the libraries the programs link (Qt 6 Widgets, Gui, Core,
 # the C and C++ runtimes) with the lowest versions they need.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's own dialogs and message boxes in the user's language; without it they stay English.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# Qt's own dialogs and message boxes in the user's language; without it they stay English. The
+# GTK platform theme brings the desktop's own file dialogs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-gtk-platformtheme")
 
 include(CPack)

@@ -4,6 +4,7 @@
 #include "failurereport.h"
 #include "legacyfont.h"
 #include "plainlabel.h"
+#include "screenfit.h"
 #include "settingsfile.h"
 #include "tspinedit.h"
 
@@ -96,6 +97,7 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
     setAutoFillBackground(true);
     move(windowPosition);
     resize(legacyClientSize(outerSize) + QSize(0, reachLine.height()));
+    keepInsideWorkAreaWhenShown(this);
     m_fittingHeight = height();
 
     Label1 = makeCaption(this, QStringLiteral("Label1"), QStringLiteral("COM NO"), {24, 24});
@@ -192,8 +194,10 @@ void TForm2::showPortReach()
     const int fitting = std::max(legacyClientSize(outerSize).height() + reachLine.height(),
                                  reachLine.top() + height + bottomMargin);
     // A window the user has made taller stays so, as long as the line fits.
-    if (this->height() == m_fittingHeight || this->height() < fitting)
+    if (this->height() == m_fittingHeight || this->height() < fitting) {
         resize(width(), fitting);
+        moveInsideWorkArea(this);
+    }
     m_fittingHeight = fitting;
 }
 

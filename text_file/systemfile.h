@@ -17,8 +17,20 @@ enum class Access {
     CreateNew,   // created for writing; fails when the name exists
 };
 
+// What a reading lets other programs do with the file while it is open, on systems that have
+// share modes (Windows); elsewhere every open shares everything.
+enum class Sharing {
+    // Others may read it, none may write it: the open fails while another program holds the file
+    // for writing, since it may be half written.
+    Readers,
+    // Others may read, write and delete it, as an editor or a spreadsheet holding the file open
+    // expects; for readers that guard against a half-written file by their own rules.
+    Everyone,
+};
+
 // Opens without waiting: a FIFO without a reader fails at once, one without a writer opens.
-int open(const QString &path, Access access, int &handle);
+// Writes and the reading of a file being replaced always share for reading only.
+int open(const QString &path, Access access, int &handle, Sharing sharing = Sharing::Readers);
 int close(int handle);
 // count is the number of bytes read, 0 at the end of the file.
 int read(int handle, char *data, int size, int &count);

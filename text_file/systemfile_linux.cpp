@@ -65,7 +65,7 @@ int flagsFor(Access access)
 
 } // namespace
 
-int open(const QString &path, Access access, int &handle)
+int open(const QString &path, Access access, int &handle, Sharing)
 {
     // A FIFO would hold the open until another program opens its other end; with O_NONBLOCK
     // opening for reading returns at once and opening for writing fails at once.

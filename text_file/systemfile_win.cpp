@@ -63,7 +63,7 @@ Kind kindOfHandle(HANDLE handle)
 
 } // namespace
 
-int open(const QString &path, Access access, int &handle)
+int open(const QString &path, Access access, int &handle, Sharing sharing)
 {
     handle = -1;
     DWORD rights = GENERIC_WRITE;
@@ -82,8 +82,12 @@ int open(const QString &path, Access access, int &handle)
         break;
     }
     // Text files are shared for reading only: other programs may read one meanwhile, none may
-    // write it, and the open fails while another program holds it in a way that conflicts.
-    const HANDLE file = CreateFileW(wideName(path), rights, FILE_SHARE_READ, nullptr, disposition,
+    // write it, and the open fails while another program holds it in a way that conflicts. A
+    // reading that shares with everyone opens beside an editor holding the file for writing.
+    const DWORD shared = access == Access::Read && sharing == Sharing::Everyone
+                             ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                             : FILE_SHARE_READ;
+    const HANDLE file = CreateFileW(wideName(path), rights, shared, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return lastFailure();

@@ -83,10 +83,11 @@ TextFile::~TextFile()
     release();
 }
 
-bool TextFile::openTarget(const QString &path, Access access, bool regularOnly)
+bool TextFile::openTarget(const QString &path, Access access, bool regularOnly,
+                          SystemFile::Sharing sharing)
 {
     release();
-    if (const int failure = SystemFile::open(path, access, m_fd)) {
+    if (const int failure = SystemFile::open(path, access, m_fd, sharing)) {
         m_fd = -1;
         record(failure);
         return false;
@@ -104,7 +105,7 @@ bool TextFile::openTarget(const QString &path, Access access, bool regularOnly)
     return true;
 }
 
-void TextFile::openForReading(const QString &path)
+void TextFile::openForReading(const QString &path, SystemFile::Sharing sharing)
 {
     // Only a regular file has an end to read to: /dev/zero or a FIFO would never give one. A
     // device is not even opened, since opening one can act on its own (a serial port raises its
@@ -115,7 +116,7 @@ void TextFile::openForReading(const QString &path)
         record(FailureCode::AccessDenied);
         return;
     }
-    if (openTarget(path, Access::Read, true))
+    if (openTarget(path, Access::Read, true, sharing))
         m_mode = Mode::Reading;
 }
 

@@ -28,8 +28,10 @@ public:
     TextFile(const TextFile &) = delete;
     TextFile &operator=(const TextFile &) = delete;
 
-    // Opens an existing regular file for reading; a folder, a device or a FIFO records 5.
-    void openForReading(const QString &path);
+    // Opens an existing regular file for reading; a folder, a device or a FIFO records 5. The
+    // sharing says whether another program may hold the file for writing meanwhile.
+    void openForReading(const QString &path,
+                        SystemFile::Sharing sharing = SystemFile::Sharing::Readers);
     // Creates the file anew, empty, for writing.
     void create(const QString &path);
     // Creates a file only where nothing has the name yet: the bytes go to a temporary file in
@@ -89,7 +91,8 @@ private:
     void record(int code) { m_failure = code; }
     // Opens without waiting on a FIFO's other end; a folder, and with regularOnly anything but a
     // regular file, records 5.
-    bool openTarget(const QString &path, SystemFile::Access access, bool regularOnly);
+    bool openTarget(const QString &path, SystemFile::Access access, bool regularOnly,
+                    SystemFile::Sharing sharing = SystemFile::Sharing::Readers);
     // Writes to where the save that was started sends its bytes.
     void startSave(ReplacingSave::Way way);
     // Writes m_content over the file's old bytes in one write, cuts the file to it and syncs.

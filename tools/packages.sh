@@ -14,10 +14,10 @@ packages=(
     fonts-dejavu-core qt6-translations-l10n
 )
 # What the tests need besides: the style check, the sanitizer and fuzz build, the package check,
-# the display, the keyboard and the accessibility bus of the end-to-end tests, the tracer that
-# kills a start at each file call, Qt's serial module for the test program that holds a port as
-# other Qt programs do, and Debian's checks of the package, its AppStream data and the licence of
-# every file.
+# the display, the keyboard, a window manager and the accessibility bus of the end-to-end tests,
+# the tracer that kills a start at each file call, Qt's serial module for the test program that
+# holds a port as other Qt programs do, and Debian's checks of the package, its AppStream data and
+# the licence of every file.
 for wanted in "$@"; do
     case "$wanted" in
     --for-tests)
@@ -25,7 +25,7 @@ for wanted in "$@"; do
             clang-format shellcheck
             clang libclang-rt-14-dev
             dpkg-dev file desktop-file-utils libxml2-utils
-            xvfb xdotool x11-apps x11-utils libxcb1-dev
+            xvfb xdotool x11-apps x11-utils libxcb1-dev openbox
             dbus at-spi2-core python3-pyatspi
             strace
             qt6-serialport-dev

@@ -35,7 +35,7 @@ void loadSettingsFile(const QString &path, LinkSettings &settings)
 void readSettingsFile(const QString &path, LinkSettings &settings)
 {
     TextFile file;
-    file.openForReading(path);
+    file.openForReading(path, SystemFile::Sharing::Everyone);
     if (const int opening = file.takeFailure(); opening != 0) {
         if (SystemFile::nameExists(path))
             throw IoFailure(opening);

@@ -64,6 +64,7 @@ private slots:
     void chosenName_data();
     void chosenName();
     void remembersLastChoice();
+    void qtsOwnWhereThePlatformHasNone();
 };
 
 void tst_QtBoardFileDialog::configuration_data()
@@ -84,7 +85,8 @@ void tst_QtBoardFileDialog::configuration()
     const std::unique_ptr<QFileDialog> dialog = chooser.makeDialog();
     QCOMPARE(dialog->parentWidget(), &window);
     QCOMPARE(dialog->acceptMode(), mode);
-    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    // The platform's choice: the system's dialog wherever the platform has one.
+    QVERIFY(!dialog->testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
     QCOMPARE(dialog->testOption(QFileDialog::DontConfirmOverwrite), kind == Kind::Save);
     QVERIFY(!dialog->testOption(QFileDialog::ReadOnly));
@@ -155,6 +157,20 @@ void tst_QtBoardFileDialog::remembersLastChoice()
     QCOMPARE(openDialog.fileName(), QString());
     QCOMPARE(openDialog.makeDialog()->findChild<QLineEdit *>("fileNameEdit")->text(), QString());
     QCOMPARE(QDir::currentPath(), currentBefore);
+}
+
+void tst_QtBoardFileDialog::qtsOwnWhereThePlatformHasNone()
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("only the offscreen platform is known to offer no dialog of its own");
+    QtBoardFileDialog chooser(Kind::Open, nullptr);
+    bool shownAsWidgets = false;
+    QVERIFY(!execute(chooser, [&](QFileDialog &dialog) {
+        const auto *edit = dialog.findChild<QLineEdit *>("fileNameEdit");
+        shownAsWidgets = dialog.isVisible() && edit && edit->isVisible();
+        dialog.reject();
+    }));
+    QVERIFY(shownAsWidgets);
 }
 
 QTEST_MAIN(tst_QtBoardFileDialog)

@@ -364,7 +364,16 @@ void tst_BoardSend::inputDuringASend()
     setup.show();
     QVERIFY(QTest::qWaitForWindowExposed(&setup));
     window.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QApplication::setActiveWindow(window.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+    TMaskEdit *focused = window.form->MaskEdit(1);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    TMaskEdit *clicked = window.form->MaskEdit(5);
+    const auto caret = [](const TMaskEdit *field) {
+        return qMakePair(field->model().selectionStart(), field->model().selectionLength());
+    };
+    const auto focusedCaret = caret(focused);
+    const auto clickedCaret = caret(clicked);
 
     const QString settingsFile = QDir(window.folder.path()).filePath("tarvsetup.txt");
     const QByteArray settingsBefore = TestFiles::read(settingsFile);
@@ -382,6 +391,13 @@ void tst_BoardSend::inputDuringASend()
     auto *spin = setup.findChild<TSpinEdit *>(QStringLiteral("SpinEdit2"));
     QTest::keyClicks(spin, "9");
     QTest::mouseClick(setup.findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+    // A click into another field, as the system delivers it to the window, moves neither the
+    // focus nor a caret.
+    QTest::mouseClick(window.form->windowHandle(), Qt::LeftButton, {},
+                      clicked->mapTo(window.form.get(), clicked->cellRect(4).center()));
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QCOMPARE(caret(clicked), clickedCaret);
+    QCOMPARE(caret(focused), focusedCaret);
 
     QTRY_VERIFY_WITH_TIMEOUT(window.progress() && window.progress()->isVisible(), 5000);
     QCOMPARE(window.progress()->windowTitle(), QStringLiteral("YOLLANIYOR"));

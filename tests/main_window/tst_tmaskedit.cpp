@@ -255,13 +255,20 @@ void tst_TMaskEdit::mouseClick_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("activating");
 
-    QTest::newRow("left half of position 5") << 4 << 1 << QByteArray("____42_") << 6;
-    QTest::newRow("right half of position 5") << 4 << 6 << QByteArray("_____42") << 7;
-    QTest::newRow("left half of position 1") << 0 << 2 << QByteArray("42_____") << 2;
-    QTest::newRow("right half of position 7") << 6 << 6 << QByteArray("_______") << 7;
-    QTest::newRow("right of the cells") << 6 << 10 << QByteArray("_______") << 7;
-    QTest::newRow("left of the cells") << 0 << -3 << QByteArray("42_____") << 2;
+    QTest::newRow("left half of position 5") << 4 << 1 << QByteArray("____42_") << 6 << false;
+    QTest::newRow("right half of position 5") << 4 << 6 << QByteArray("_____42") << 7 << false;
+    QTest::newRow("left half of position 1") << 0 << 2 << QByteArray("42_____") << 2 << false;
+    QTest::newRow("right half of position 7") << 6 << 6 << QByteArray("_______") << 7 << false;
+    QTest::newRow("right of the cells") << 6 << 10 << QByteArray("_______") << 7 << false;
+    QTest::newRow("left of the cells") << 0 << -3 << QByteArray("42_____") << 2 << false;
+    // The click that also activates the window, as right after a file dialog closes: the focus
+    // arrives with the activation, after the press.
+    QTest::newRow("left half of position 5, activating")
+        << 4 << 1 << QByteArray("____42_") << 6 << true;
+    QTest::newRow("right half of position 1, activating")
+        << 0 << 6 << QByteArray("_42____") << 3 << true;
 }
 
 void tst_TMaskEdit::mouseClick()
@@ -270,11 +277,28 @@ void tst_TMaskEdit::mouseClick()
     QFETCH(int, offset);
     QFETCH(QByteArray, content);
     QFETCH(int, caret);
+    QFETCH(bool, activating);
 
     Row row;
     QVERIFY(row.activate());
     QCOMPARE(QApplication::focusWidget(), row.first);
-    QTest::mouseClick(row.second, Qt::LeftButton, {}, cellPoint(*row.second, cell, offset));
+    const QPoint point = cellPoint(*row.second, cell, offset);
+    if (activating) {
+        QWidget dialog;
+        dialog.resize(100, 50);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.hide();
+        // As the system delivers it: to the window, which is not active yet.
+        QTest::mouseClick(row.window.windowHandle(), Qt::LeftButton, {},
+                          row.second->mapTo(&row.window, point));
+        QVERIFY(!row.window.isActiveWindow());
+        QApplication::setActiveWindow(&row.window);
+        QVERIFY(QTest::qWaitForWindowActive(&row.window));
+    } else {
+        QTest::mouseClick(row.second, Qt::LeftButton, {}, point);
+    }
     QCOMPARE(QApplication::focusWidget(), row.second);
     QTest::keyClicks(row.second, "42");
     QCOMPARE(row.second->model().content(), content);

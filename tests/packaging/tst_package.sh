@@ -159,9 +159,11 @@ listed=$(awk '/^\| lintian tag \|/ { table = 1; next } table && !/^\|/ { exit }
 diff -u --label "listed in the README" <(printf '%s' "$listed") --label "lintian" <(printf '%s' "$found") >&2 ||
     fail "lintian's remaining tags are not the ones the README lists: $(cat "$scratch/lintian.log")"
 
-# Qt's translations make its dialogs speak the user's language; the program runs without them.
+# Qt's translations make its dialogs speak the user's language and its GTK theme brings the
+# desktop's own file dialogs; the program runs without either.
 recommends=$(field Recommends)
 grep -qw qt6-translations-l10n <<<"$recommends" || fail "Recommends lacks qt6-translations-l10n: '$recommends'"
+grep -qw qt6-gtk-platformtheme <<<"$recommends" || fail "Recommends lacks qt6-gtk-platformtheme: '$recommends'"
 
 # Depends must name the package of every library a program links directly.
 depends=$(field Depends)

@@ -1,4 +1,6 @@
+#include "defaultedfile.h"
 #include "failurecodes.h"
+#include "heldfile_win.h"
 #include "testfiles.h"
 #include "textfile.h"
 
@@ -11,36 +13,15 @@
 
 #include <windows.h>
 
+Q_DECLARE_METATYPE(SystemFile::Sharing)
+
 namespace
 {
-
-// A handle another program would hold on a file.
-class Holder
-{
-public:
-    Holder(const QString &path, DWORD rights, DWORD sharing)
-        : m_handle(CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), rights, sharing,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-    }
-    ~Holder()
-    {
-        if (held())
-            CloseHandle(m_handle);
-    }
-    Holder(const Holder &) = delete;
-    Holder &operator=(const Holder &) = delete;
-
-    bool held() const { return m_handle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_handle;
-};
 
 // Whether another program could open the file with these rights, sharing everything.
 bool othersCanOpen(const QString &path, DWORD rights)
 {
-    return Holder(path, rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE).held();
+    return HeldFile(path, rights, sharesEverything).held();
 }
 
 } // namespace
@@ -56,6 +37,11 @@ private slots:
     void openFileIsSharedForReadingOnly_data();
     void openFileIsSharedForReadingOnly();
     void fileHeldForWritingDoesNotOpen();
+    void readingBesideHolder_data();
+    void readingBesideHolder();
+    void readingSharedWithEveryone();
+    void startUpFileHeldByEditor_data();
+    void startUpFileHeldByEditor();
     void replacingHeldFile_data();
     void replacingHeldFile();
     void replacementKeepsAttributes_data();
@@ -110,7 +96,7 @@ void tst_TextFileWindows::fileHeldForWritingDoesNotOpen()
 {
     const QString board = path(QStringLiteral("board.led"));
     TestFiles::write(board, "1234567\r\n");
-    const Holder other(board, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    const HeldFile other(board, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     QVERIFY(other.held());
 
     TextFile file;
@@ -120,6 +106,95 @@ void tst_TextFileWindows::fileHeldForWritingDoesNotOpen()
     file.create(board);
     QCOMPARE(file.takeFailure(), FailureCode::SharingViolation);
     QCOMPARE(TestFiles::read(board), QByteArray("1234567\r\n"));
+}
+
+void tst_TextFileWindows::readingBesideHolder_data()
+{
+    QTest::addColumn<SystemFile::Sharing>("sharing");
+    QTest::addColumn<uint>("holderRights");
+    QTest::addColumn<uint>("holderSharing");
+    QTest::addColumn<int>("code");
+    using SystemFile::Sharing;
+    // The window's "AC": a file held for writing may be half written.
+    QTest::newRow("readers only, beside an editor")
+        << Sharing::Readers << uint(GENERIC_WRITE) << uint(sharesReadingAndWriting)
+        << FailureCode::SharingViolation;
+    QTest::newRow("readers only, beside a viewer")
+        << Sharing::Readers << uint(GENERIC_READ) << uint(sharesReading) << 0;
+    // The tool and the start-up files: an editor or a spreadsheet keeps its file open, sharing.
+    QTest::newRow("everyone, beside an editor sharing writing")
+        << Sharing::Everyone << uint(GENERIC_WRITE) << uint(sharesReadingAndWriting) << 0;
+    QTest::newRow("everyone, beside an editor sharing everything")
+        << Sharing::Everyone << uint(GENERIC_READ | GENERIC_WRITE) << uint(sharesEverything) << 0;
+    QTest::newRow("everyone, beside a writer sharing reading")
+        << Sharing::Everyone << uint(GENERIC_WRITE) << uint(sharesReading) << 0;
+    QTest::newRow("everyone, beside a holder sharing nothing")
+        << Sharing::Everyone << uint(GENERIC_READ) << uint(sharesNothing)
+        << FailureCode::SharingViolation;
+}
+
+void tst_TextFileWindows::readingBesideHolder()
+{
+    QFETCH(SystemFile::Sharing, sharing);
+    QFETCH(uint, holderRights);
+    QFETCH(uint, holderSharing);
+    QFETCH(int, code);
+    const QString board = path(QStringLiteral("board.led"));
+    TestFiles::write(board, "1234567\r\n");
+    const HeldFile other(board, DWORD(holderRights), DWORD(holderSharing));
+    QVERIFY(other.held());
+
+    TextFile file;
+    file.openForReading(board, sharing);
+    QCOMPARE(file.takeFailure(), code);
+    QCOMPARE(file.isOpen(), code == 0);
+    if (code == 0)
+        QCOMPARE(file.readLine(), QByteArray("1234567"));
+}
+
+void tst_TextFileWindows::readingSharedWithEveryone()
+{
+    // While the tool reads, the editor may still save, or the user delete the file.
+    const QString board = path(QStringLiteral("board.led"));
+    TestFiles::write(board, "1234567\r\n");
+    TextFile file;
+    file.openForReading(board, SystemFile::Sharing::Everyone);
+    QCOMPARE(file.takeFailure(), 0);
+    QVERIFY(othersCanOpen(board, GENERIC_WRITE));
+    QVERIFY(othersCanOpen(board, DELETE));
+    QCOMPARE(file.readLine(), QByteArray("1234567"));
+}
+
+void tst_TextFileWindows::startUpFileHeldByEditor_data()
+{
+    QTest::addColumn<uint>("holderSharing");
+    QTest::addColumn<int>("code");
+    QTest::newRow("sharing writing") << uint(sharesReadingAndWriting) << 0;
+    QTest::newRow("sharing everything") << uint(sharesEverything) << 0;
+    // Neither read nor replaced by the default lines.
+    QTest::newRow("sharing nothing") << uint(sharesNothing) << FailureCode::SharingViolation;
+}
+
+void tst_TextFileWindows::startUpFileHeldByEditor()
+{
+    QFETCH(uint, holderSharing);
+    QFETCH(int, code);
+    const QString names = path(QStringLiteral("isimler.txt"));
+    TestFiles::write(names, "DOLAR\r\nEURO\r\n");
+    {
+        const HeldFile editor(names, GENERIC_READ | GENERIC_WRITE, DWORD(holderSharing));
+        QVERIFY(editor.held());
+        TextFile file;
+        openOrCreateWithDefaults(file, names, {"1", "1"});
+        if (code == 0) {
+            QCOMPARE(file.readLine(), QByteArray("DOLAR"));
+            file.close();
+        }
+        QCOMPARE(file.takeFailure(), code);
+    }
+    QCOMPARE(TestFiles::read(names), QByteArray("DOLAR\r\nEURO\r\n"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"isimler.txt"});
 }
 
 void tst_TextFileWindows::replacingHeldFile_data()
@@ -147,7 +222,7 @@ void tst_TextFileWindows::replacingHeldFile()
     QFETCH(QByteArray, content);
     const QString board = path(QStringLiteral("board.led"));
     TestFiles::write(board, "old value\r\n");
-    const Holder other(board, GENERIC_READ, DWORD(sharing));
+    const HeldFile other(board, GENERIC_READ, DWORD(sharing));
     QVERIFY(other.held());
 
     // As "SAKLA" does, the failure is taken as soon as there is one.

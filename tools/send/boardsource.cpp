@@ -63,7 +63,9 @@ void refuseTooLarge(QByteArrayView bytes)
 QByteArray readWholeFile(const QString &path)
 {
     int handle = -1;
-    if (const int code = SystemFile::open(path, SystemFile::Access::Read, handle); code != 0)
+    if (const int code =
+            SystemFile::open(path, SystemFile::Access::Read, handle, SystemFile::Sharing::Everyone);
+        code != 0)
         throw IoFailure(code);
     QByteArray bytes;
     int code = SystemFile::kindOf(handle) == SystemFile::Kind::Regular ? FailureCode::None

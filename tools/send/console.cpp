@@ -21,6 +21,14 @@ void noteStandardInputClosed()
     inputClosed = true;
 }
 
+void writeAll(std::FILE *stream, const QByteArray &bytes, const char *streamName)
+{
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size()) ||
+        std::fflush(stream) != 0)
+        throw std::runtime_error(std::string(streamName) +
+                                 " cannot be written: " + std::strerror(errno));
+}
+
 QByteArray readStandardInput(qsizetype limit)
 {
     if (inputClosed)

@@ -15,8 +15,20 @@ void prepare()
     }
 }
 
+void writeError(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+void writeOutput(const QString &text)
+{
+    writeAll(stdout, text.toUtf8(), "standard output");
+}
+
 bool errorIsTerminal()
 {
     return ::isatty(STDERR_FILENO) == 1;
 }
+
 } // namespace Console

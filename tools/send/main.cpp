@@ -7,9 +7,6 @@
 
 #include <QCoreApplication>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 namespace
@@ -17,18 +14,7 @@ namespace
 
 void writeError(const QString &text)
 {
-    std::fputs(text.toUtf8().constData(), stderr);
-    std::fflush(stderr);
-}
-
-// Bytes to standard output, all of them or a failure: a listing cut short by a full disk or a
-// closed pipe must not pass for a whole one.
-void writeOutput(const QByteArray &bytes)
-{
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
-        std::fflush(stdout) != 0)
-        throw std::runtime_error(std::string("standard output cannot be written: ") +
-                                 std::strerror(errno));
+    Console::writeError(text);
 }
 
 int statusCode(SendStatus status)
@@ -64,7 +50,7 @@ int main(int argc, char *argv[])
     };
     if (options.help || options.version) {
         try {
-            writeOutput((options.help ? sendUsage() : sendVersion()).toUtf8());
+            Console::writeOutput(options.help ? sendUsage() : sendVersion());
         } catch (const std::exception &writing) {
             failure(failureText(QString::fromLocal8Bit(writing.what())));
             return statusCode(SendStatus::refused);
@@ -74,7 +60,9 @@ int main(int argc, char *argv[])
 
     SendOutput output;
     output.failure = failure;
-    output.print = writeOutput;
+    output.print = [](const QByteArray &listing) {
+        Console::writeOutput(QString::fromLatin1(listing));
+    };
     if (Console::errorIsTerminal()) {
         output.progress = [](const QString &line) {
             // Back to the line's start for the new text, which is never shorter than the last.
