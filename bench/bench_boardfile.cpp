@@ -113,7 +113,6 @@ int main(int argc, char *argv[])
     const double plainTook = median(plain);
     std::printf("a 64 MB one-line board file, medians of %d rounds:\n", rounds);
     std::printf("  \"AC\" %.1f ms (%s) / plain reader, 128-byte buffer %.1f ms (%s) = %.2fx\n",
-                took, spread(program).c_str(), plainTook, spread(plain).c_str(),
-                took / plainTook);
+                took, spread(program).c_str(), plainTook, spread(plain).c_str(), took / plainTook);
     return 0;
 }

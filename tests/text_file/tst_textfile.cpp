@@ -84,10 +84,8 @@ void tst_TextFile::lineRule_data()
     QTest::newRow("CR last in a buffer, LF first in the next")
         << short1 + "\r\nb" << QList<QByteArray>{short1, "b", ""};
     QTest::newRow("LF first in a buffer") << full + "\nb" << QList<QByteArray>{full, "b", ""};
-    QTest::newRow("LF last in a buffer")
-        << short1 + "\nb" << QList<QByteArray>{short1, "b", ""};
-    QTest::newRow("CR first in a buffer")
-        << full + "\rb\n" << QList<QByteArray>{full + "b", ""};
+    QTest::newRow("LF last in a buffer") << short1 + "\nb" << QList<QByteArray>{short1, "b", ""};
+    QTest::newRow("CR first in a buffer") << full + "\rb\n" << QList<QByteArray>{full + "b", ""};
     QTest::newRow("0x1A last in a buffer") << short1 + "\x1A"
                                                        "b\nc\n"
                                            << QList<QByteArray>{short1, "", ""};
@@ -100,8 +98,8 @@ void tst_TextFile::lineRule_data()
     QTest::newRow("CRs all through a line of many buffers")
         << QByteArray("ab\r").repeated(1000) + "\n\r\r\n"
         << QList<QByteArray>{QByteArray("ab").repeated(1000), "", ""};
-    QTest::newRow("a buffer of CRs alone")
-        << QByteArray(3 * edge, '\r') + "x\n" << QList<QByteArray>{"x", ""};
+    QTest::newRow("a buffer of CRs alone") << QByteArray(3 * edge, '\r') + "x\n"
+                                           << QList<QByteArray>{"x", ""};
 }
 
 void tst_TextFile::lineRule()
@@ -141,12 +139,12 @@ void tst_TextFile::keepLastAcrossBuffers_data()
         << QByteArray("next");
     QTest::newRow("CRs among the last seven")
         << longer + "12\r34\r\r567\r\r\nnext" << QByteArray("1234567") << QByteArray("next");
-    QTest::newRow("0x1A right after them")
-        << longer + "1234567\x1A"
-                    "\nnext"
-        << QByteArray("1234567") << QByteArray();
+    QTest::newRow("0x1A right after them") << longer + "1234567\x1A"
+                                                       "\nnext"
+                                           << QByteArray("1234567") << QByteArray();
     QTest::newRow("shorter than seven after a long line")
-        << longer + "\nabc\n" << QByteArray("xxxxxxx") << QByteArray("abc");
+        << longer + "\nabc\n"
+        << QByteArray("xxxxxxx") << QByteArray("abc");
 }
 
 void tst_TextFile::keepLastAcrossBuffers()
