@@ -136,15 +136,22 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
 
 void TForm2::FormShow()
 {
-    numberAdapters();
+    // Newly numbered adapters change what the numbers reach.
+    if (!numberAdapters().empty())
+        m_reachFresh = false;
     showPortReach();
 }
 
 void TForm2::FormActivate()
 {
+    // The same number may reach another device than when the window was last active; the
+    // activation that comes with showing the window finds what the showing found.
+    if (!m_activatedSinceShown)
+        m_activatedSinceShown = true;
+    else
+        m_reachFresh = false;
     SpinEdit1->setValue(m_settings.portNumber);
     SpinEdit2->setValue(m_settings.delay);
-    // The same number may reach another device than when the window was last active.
     showPortReach();
 }
 
@@ -175,7 +182,15 @@ void TForm2::hideEvent(QHideEvent *event)
 
 void TForm2::showPortReach()
 {
-    const QString reach = portReach(SpinEdit1->value());
+    // Asking the system costs more than the whole step of the arrows: once for each number while
+    // the window shows and the devices stay as they were.
+    const qint32 number = SpinEdit1->value();
+    if (!m_reachFresh || number != m_reachNumber) {
+        m_reach = portReach(number);
+        m_reachNumber = number;
+        m_reachFresh = true;
+    }
+    const QString &reach = m_reach;
     if (reach == m_shownReach)
         return;
     m_shownReach = reach;
@@ -186,6 +201,12 @@ void TForm2::showPortReach()
     const QString lines = wrapToWidth(reach, Label3->font(), reachLine.width());
     Label3->setText(lines);
     const int lineCount = int(lines.count(u'\n')) + 1;
+    // The line and the window grow to the most lines they have had to hold, and keep that
+    // height, as a window laid out by Qt does: no new size, and no window that jumps, as the
+    // arrows go through numbers of longer and shorter texts.
+    if (lineCount <= m_tallestLineCount)
+        return;
+    m_tallestLineCount = lineCount;
     const int height =
         std::max(reachLine.height(), Label3->fontMetrics().lineSpacing() * lineCount);
     Label3->resize(reachLine.width(), height);
@@ -200,6 +221,9 @@ void TForm2::showPortReach()
 void TForm2::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // What the numbers reach is asked afresh for each showing, once.
+    m_reachFresh = false;
+    m_activatedSinceShown = false;
     // The focus comes back to the control that had it, KABUL perhaps, which draws its focus only
     // after a focus change by the keyboard: the user who comes back must see where a key goes.
     setAttribute(Qt::WA_KeyboardFocusChange);

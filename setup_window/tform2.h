@@ -58,4 +58,12 @@ private:
     int m_fittingHeight = 0;
     // The reach the line shows now: the same text again needs no new layout.
     QString m_shownReach;
+    // The most lines it has held; the line is as high as they need.
+    int m_tallestLineCount = 0;
+    // What m_reachNumber reaches, asked of the system since the window was last shown or
+    // activated again; no longer fresh when either happens.
+    QString m_reach;
+    qint32 m_reachNumber = 0;
+    bool m_reachFresh = false;
+    bool m_activatedSinceShown = false;
 };
