@@ -16,6 +16,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <exception>
 
 namespace
 {
@@ -134,11 +135,41 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
     connect(SpinEdit1, &QLineEdit::textChanged, this, [this] { showPortReach(); });
 }
 
+TForm2::~TForm2()
+{
+    if (m_numbering.joinable())
+        m_numbering.join();
+}
+
 void TForm2::FormShow()
 {
-    // Newly numbered adapters change what the numbers reach.
-    if (!numberAdapters().empty())
-        m_reachFresh = false;
+    // Numbering reads the system's tables of devices: on a thread of its own, so that the window
+    // answers at once. The line tells anew when it has numbered an adapter, and a failure is
+    // reported here as any other.
+    if (m_numbering.joinable())
+        m_numbering.join();
+    m_numbering = std::thread([this] {
+        bool numbered = false;
+        std::exception_ptr failure;
+        try {
+            numbered = !numberAdapters().empty();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, numbered, failure] {
+                FailureReport::run([this, numbered, failure] {
+                    if (failure)
+                        std::rethrow_exception(failure);
+                    if (numbered) {
+                        m_reachFresh = false;
+                        showPortReach();
+                    }
+                });
+            },
+            Qt::QueuedConnection);
+    });
     showPortReach();
 }
 
