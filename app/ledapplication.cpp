@@ -12,7 +12,7 @@
 namespace
 {
 
-// Every size rendered from the program's drawing, from the resource.
+// The window sizes rendered from the program's drawing, from the resource.
 QIcon programIcon()
 {
     QIcon icon;

@@ -7,7 +7,10 @@
 // - the shortest gap between bytes as the board receives them, after a byte and after a frame;
 // - the shortest pause from a write's return to the next write, of the program's pacing on a
 //   port it writes through (the raw sender's pauses are its sleeps);
-// - the CPU time of the sending thread per send, against the raw sender's.
+// - the CPU time of the sending thread per send, against the raw sender's;
+// - the same CPU time of the pacing alone (sendBoard with its stop, on a thread readied as the
+//   program's) writing each byte to /dev/null, against the raw sender's loop writing there: what
+//   the pacing costs without the port's layer.
 // Then, at delay 20, the time from a stop (what Esc and closing the window ask for) to the port
 // released, against a byte's time on the line. Medians over the sends, pauses the shortest.
 //
@@ -237,6 +240,62 @@ std::pair<double, double> shortestPausesFromWrites(const LinkSettings &settings)
     return {afterByte, afterFrame};
 }
 
+// A line that writes each byte to /dev/null, for the cost of the pacing alone.
+class NullLine : public BoardLine
+{
+public:
+    NullLine() : m_fd(::open("/dev/null", O_WRONLY)) {}
+    ~NullLine() override { ::close(m_fd); }
+    NullLine(const NullLine &) = delete;
+    NullLine &operator=(const NullLine &) = delete;
+    void openFor(const LinkSettings &) override {}
+    void writeByte(char byte) override { written = ::write(m_fd, &byte, 1) == 1 && written; }
+    void finish() override {}
+    void close() override {}
+    std::chrono::milliseconds longestStop() const override { return std::chrono::milliseconds(1); }
+
+    bool written = true;
+
+private:
+    int m_fd;
+};
+
+// The sending thread's CPU time per send of the pacing alone and of the raw loop, both onto
+// /dev/null, medians over sends of each turn about.
+std::pair<double, double> pacingAloneCpu(const LinkSettings &settings, int sends)
+{
+    std::vector<double> pacing;
+    std::vector<double> raw;
+    for (int send = 0; send < sends; ++send) {
+        std::unique_ptr<QThread> sender(QThread::create([&] {
+            preparePausingThread();
+            NullLine line;
+            SendStop stop;
+            const double before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            sendBoard(line, settings, rowTexts, {}, &stop);
+            pacing.push_back(cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before);
+        }));
+        sender->start();
+        sender->wait();
+        std::thread plain([&] {
+            const int line = ::open("/dev/null", O_WRONLY);
+            const double before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            for (int row = 0; row < rows; ++row) {
+                for (const char byte : rowFrame(rowPayload(row, rowTexts(row)))) {
+                    if (::write(line, &byte, 1) != 1)
+                        break;
+                    sleepFor(bytePause(settings.delay));
+                }
+                sleepFor(framePause(settings.delay));
+            }
+            raw.push_back(cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before);
+            ::close(line);
+        });
+        plain.join();
+    }
+    return {median(pacing) * 1000, median(raw) * 1000};
+}
+
 // From a stop asked for at a random moment of a delay-20 send to the port released.
 std::vector<double> stopTimes(ProgramSender &program, int stops)
 {
@@ -303,6 +362,12 @@ int main(int argc, char *argv[])
                     "%d)\n",
                     "", median(paced.byteGaps), median(raw.byteGaps), afterByte, 2 * delay,
                     afterFrame, 12 * delay);
+        if (delay > 0) {
+            const auto [pacingCpu, rawLoopCpu] = pacingAloneCpu(settings, std::max(3, sends));
+            std::printf("%-6s CPU per send of the pacing alone, onto /dev/null: %.2f / raw loop "
+                        "%.2f ms = %.2fx\n",
+                        "", pacingCpu, rawLoopCpu, pacingCpu / rawLoopCpu);
+        }
     }
 
     const std::vector<double> stops = stopTimes(program, std::max(5, 3 * sends));

@@ -2,12 +2,16 @@
 // about; medians are printed:
 // - start-up: from starting the process to its main window mapped, against the bare window's;
 // - closing: from asking the main window to close (WM_DELETE_WINDOW, as a window manager's close
-//   button) to the process ended, during a delay-20 send to a pseudo-terminal and when idle.
+//   button) to the process ended, during a delay-20 send to a pseudo-terminal and when idle;
+// - the whole program's CPU time during a send at delays 1 and 20 (its progress window included),
+//   from the click on "YOLLA" to half a second after the board's last byte, against a raw sender
+//   as a whole process: a write() per byte and a sleep for each pause, then the same half second.
 //
-//   bench_startup [number of rounds, default 10]
+//   bench_startup [number of rounds, default 10] [the program, default the one built here]
 
 #include "benchfigures.h"
 #include "ptyboard.h"
+#include "rowframe.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,7 +32,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -108,6 +115,13 @@ public:
     Display &operator=(const Display &) = delete;
 
     bool valid() const { return !xcb_connection_has_error(m_connection); }
+
+    // Passes over what the windows of programs run before did, their progress windows among them.
+    void forgetEarlierEvents()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
+            std::free(event);
+    }
 
     // The next top-level window mapped, 0 when none is within the time.
     xcb_window_t waitForMapped(int timeoutMilliseconds)
@@ -198,12 +212,72 @@ bool clickSend(const std::string &display, xcb_window_t window)
 struct Run {
     double mapped = -1;
     double ended = -1;
+    double sendCpu = -1;
 };
+
+constexpr qsizetype boardBytes = 190;
+constexpr int afterLastByte = 500;
+
+// The CPU time the process has used so far, all its threads, ended ones too; -1 once it is gone.
+double processCpuMilliseconds(pid_t process)
+{
+    clockid_t clock{};
+    timespec used{};
+    if (::clock_getcpuclockid(process, &clock) != 0 || ::clock_gettime(clock, &used) != 0)
+        return -1;
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+}
+
+void sleepFor(qint64 milliseconds)
+{
+    const timespec span{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1'000'000};
+    ::clock_nanosleep(CLOCK_MONOTONIC, 0, &span, nullptr);
+}
+
+// The raw sender as a process of its own: the board of empty fields, each byte written and then
+// slept after, then the half second; the CPU time it used, from its ending.
+double rawSenderCpu(const QString &device, qint32 delay)
+{
+    const QByteArray path = QFile::encodeName(device);
+    const QByteArray blank(7, ' ');
+    QByteArray frames;
+    for (int row = 0; row < 10; ++row)
+        frames += rowFrame(rowPayload(row, {blank, blank}));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int line = ::open(path.constData(), O_RDWR | O_NOCTTY);
+        if (line < 0)
+            ::_exit(1);
+        termios settings{};
+        ::tcgetattr(line, &settings);
+        ::cfmakeraw(&settings);
+        ::cfsetspeed(&settings, B9600);
+        ::tcsetattr(line, TCSANOW, &settings);
+        for (const char byte : frames) {
+            if (::write(line, &byte, 1) != 1)
+                ::_exit(1);
+            sleepFor(bytePause(delay));
+            if (byte == '\n')
+                sleepFor(framePause(delay));
+        }
+        ::tcdrain(line);
+        ::close(line);
+        sleepFor(afterLastByte);
+        ::_exit(0);
+    }
+    int status = 0;
+    rusage used{};
+    if (::wait4(child, &status, 0, &used) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1;
+    return double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3 +
+           double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
+}
 
 // Starts the program in a fresh folder and home, waits for its window, optionally starts a send,
 // then closes the window.
 Run runOnce(Display &display, const std::string &displayName, const QString &program,
-            bool sendFirst)
+            bool sendFirst, qint32 delay = 20, bool wholeSend = false)
 {
     QTemporaryDir folder;
     QTemporaryDir home;
@@ -213,10 +287,12 @@ Run runOnce(Display &display, const std::string &displayName, const QString &pro
     if (!QDir().mkpath(ports) || !QFile::link(board.devicePath(), ports + "/com1"))
         return run;
     QFile settings(folder.filePath(QStringLiteral("tarvsetup.txt")));
-    if (!settings.open(QIODevice::WriteOnly) || settings.write("1\r\n20\r\n") != 7)
+    const QByteArray settingsText = "1\r\n" + QByteArray::number(delay) + "\r\n";
+    if (!settings.open(QIODevice::WriteOnly) || settings.write(settingsText) != settingsText.size())
         return run;
     settings.close();
 
+    display.forgetEarlierEvents();
     const Clock::time_point started = Clock::now();
     const pid_t child = startProgram(program, folder.path(), home.path(), displayName);
     const xcb_window_t window = display.waitForMapped(20'000);
@@ -227,9 +303,18 @@ Run runOnce(Display &display, const std::string &displayName, const QString &pro
     run.mapped = milliseconds(Clock::now() - started);
     // Lets the start-up finish before anything is asked of the window.
     ::usleep(300'000);
+    const double cpuBefore = processCpuMilliseconds(child);
     if (sendFirst && (!clickSend(displayName, window) || !board.waitForBytes(3, 10'000))) {
         endedAfter(child, Clock::now(), 0);
         return run;
+    }
+    if (wholeSend) {
+        if (!board.waitForBytes(boardBytes, 30'000)) {
+            endedAfter(child, Clock::now(), 0);
+            return run;
+        }
+        ::usleep(afterLastByte * 1000);
+        run.sendCpu = processCpuMilliseconds(child) - cpuBefore;
     }
     const Clock::time_point asked = Clock::now();
     display.askToClose(window);
@@ -254,7 +339,9 @@ int main(int argc, char *argv[])
         Display display(displayName);
         if (!display.valid())
             return std::fprintf(stderr, "cannot reach Xvfb on %s\n", displayName.c_str()), 1;
-        const QString ledboard = QStringLiteral(LEDBOARD_PROGRAM);
+        // Another build of the program may be measured beside the same bare window.
+        const QString ledboard =
+            argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(LEDBOARD_PROGRAM);
         const QString bare = QStringLiteral(LEDBOARD_BARE_WINDOW);
         std::vector<double> programStarts, bareStarts, idleCloses, bareCloses, sendCloses;
         for (int round = 0; round < rounds && result == 0; ++round) {
@@ -273,17 +360,50 @@ int main(int argc, char *argv[])
             bareCloses.push_back(plain.ended);
             sendCloses.push_back(sending.ended);
         }
+        // The CPU time of whole sends, beside the raw sender's.
+        std::vector<double> sendCpu[2];
+        std::vector<double> rawCpu[2];
+        const qint32 delays[2] = {1, 20};
+        for (int d = 0; d < 2 && result == 0; ++d) {
+            // A delay-20 send lasts ten seconds: fewer rounds of it.
+            const int sends = delays[d] == 20 ? std::max(1, rounds / 4) : rounds;
+            for (int round = 0; round < sends && result == 0; ++round) {
+                const Run sending = runOnce(display, displayName, ledboard, true, delays[d], true);
+                PtyBoard board(QStringLiteral("com1"));
+                const double raw = rawSenderCpu(board.devicePath(), delays[d]);
+                if (sending.sendCpu < 0 || raw < 0) {
+                    std::fprintf(stderr, "delay %d: a send did not end\n", delays[d]);
+                    result = 1;
+                    break;
+                }
+                sendCpu[d].push_back(sending.sendCpu);
+                rawCpu[d].push_back(raw);
+            }
+        }
         if (result == 0) {
             const double start = median(programStarts);
             const double bareStart = median(bareStarts);
             const double sendClose = median(sendCloses);
             const double idleClose = median(idleCloses);
-            std::printf("medians of %d rounds under Xvfb:\n", rounds);
-            std::printf("  start-up to window mapped: %.1f ms / bare Qt window %.1f ms = %.2fx\n",
-                        start, bareStart, start / bareStart);
-            std::printf("  close mid-send to process ended: %.1f ms / closing the idle program "
-                        "%.1f ms = %.2fx (bare Qt window %.1f ms)\n",
-                        sendClose, idleClose, sendClose / idleClose, median(bareCloses));
+            std::printf("medians of %d rounds under Xvfb (min-max):\n", rounds);
+            std::printf("  start-up to window mapped: %.1f ms (%s) / bare Qt window %.1f ms (%s) = "
+                        "%.2fx\n",
+                        start, spread(programStarts).c_str(), bareStart, spread(bareStarts).c_str(),
+                        start / bareStart);
+            std::printf(
+                "  close mid-send to process ended: %.1f ms (%s) / closing the idle program "
+                "%.1f ms (%s) = %.2fx (bare Qt window %.1f ms)\n",
+                sendClose, spread(sendCloses).c_str(), idleClose, spread(idleCloses).c_str(),
+                sendClose / idleClose, median(bareCloses));
+            for (int d = 0; d < 2; ++d) {
+                const double cpu = median(sendCpu[d]);
+                const double raw = median(rawCpu[d]);
+                std::printf(
+                    "  whole program's CPU during a send, delay %d, %zu sends: %.1f ms (%s) "
+                    "/ raw sender process %.1f ms (%s) = %.2fx, goal %.1f ms\n",
+                    delays[d], sendCpu[d].size(), cpu, spread(sendCpu[d]).c_str(), raw,
+                    spread(rawCpu[d]).c_str(), cpu / raw, 1.5 * raw + 5);
+            }
         }
     }
     ::kill(server, SIGTERM);

@@ -1,9 +1,10 @@
 // What the windows cost the window thread, beside a bare Qt program built here: the CPU time of
 // the window thread for a round trip main window -> setup window -> main window ("SETUP", then
 // "RED"; in the bare program a menu command that shows a second window and a button on it that
-// hides it), and for one step of the port field's arrows against a bare QSpinBox's step. Rounds
-// of the two run turn about; medians are printed. Runs on the offscreen platform unless another
-// is asked for.
+// hides it), and for one step of the port field's arrows against a bare QSpinBox's step, and
+// against a QSpinBox beside a word-wrapped QLabel whose text changes with each step, as the setup
+// window's line below its buttons does. Rounds run turn about; medians and spreads are printed.
+// Runs on the offscreen platform unless another is asked for.
 //
 //   bench_windows [number of rounds, default 30]
 
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -87,6 +89,23 @@ struct BareProgram {
             second.hide();
             main.activateWindow();
         });
+
+        // The spin box with a line of text beside it that tells of each number.
+        auto *toldLayout = new QVBoxLayout(&told);
+        toldSpin = new QSpinBox(&told);
+        toldSpin->setRange(1, 20);
+        toldLayout->addWidget(toldSpin);
+        auto *line = new QLabel(&told);
+        line->setWordWrap(true);
+        line->setTextFormat(Qt::PlainText);
+        line->setFixedWidth(182);
+        toldLayout->addWidget(line);
+        QObject::connect(toldSpin, &QSpinBox::valueChanged, line, [line](int value) {
+            line->setText(QStringLiteral("com%1: /dev/ttyS%2 is the serial device this number "
+                                         "reaches now")
+                              .arg(value)
+                              .arg(value - 1));
+        });
     }
 
     QMainWindow main;
@@ -94,6 +113,8 @@ struct BareProgram {
     QAction *show = nullptr;
     QSpinBox *spin = nullptr;
     QPushButton *hide = nullptr;
+    QWidget told;
+    QSpinBox *toldSpin = nullptr;
 };
 
 } // namespace
@@ -130,6 +151,8 @@ int main(int argc, char *argv[])
     std::vector<double> bareTrips;
     std::vector<double> programSteps;
     std::vector<double> bareSteps;
+    std::vector<double> toldSteps;
+    bare.told.show();
     for (int round = 0; round < rounds; ++round) {
         program.form1.activateWindow();
         if (!becomesActive(program.form1))
@@ -168,17 +191,30 @@ int main(int argc, char *argv[])
             QCoreApplication::processEvents();
         }));
         QTest::mouseClick(bare.hide, Qt::LeftButton);
+        bare.told.activateWindow();
+        becomesActive(bare.told);
+        bare.toldSpin->setFocus();
+        toldSteps.push_back(cpuOf([&] {
+            QTest::keyClick(bare.toldSpin, key);
+            QCoreApplication::processEvents();
+        }));
     }
 
     const double trip = median(programTrips);
     const double bareTrip = median(bareTrips);
     const double step = median(programSteps);
     const double bareStep = median(bareSteps);
-    std::printf("window-thread CPU, medians of %d rounds on the %s platform:\n", rounds,
+    const double toldStep = median(toldSteps);
+    std::printf("window-thread CPU, medians of %d rounds on the %s platform (min-max):\n", rounds,
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("  main -> setup -> main: %.3f ms / bare two windows %.3f ms = %.2fx\n", trip,
-                bareTrip, trip / bareTrip);
-    std::printf("  one spin step:         %.3f ms / bare QSpinBox  %.3f ms = %.2fx\n", step,
-                bareStep, step / bareStep);
+    std::printf("  main -> setup -> main: %.3f ms (%s) / bare two windows %.3f ms (%s) = %.2fx\n",
+                trip, spread(programTrips).c_str(), bareTrip, spread(bareTrips).c_str(),
+                trip / bareTrip);
+    std::printf("  one spin step:         %.3f ms (%s) / bare QSpinBox %.3f ms (%s) = %.2fx\n",
+                step, spread(programSteps).c_str(), bareStep, spread(bareSteps).c_str(),
+                step / bareStep);
+    std::printf("                         / QSpinBox beside a wrapped QLabel told each step "
+                "%.3f ms (%s) = %.2fx\n",
+                toldStep, spread(toldSteps).c_str(), step / toldStep);
     return 0;
 }

@@ -72,6 +72,7 @@ TForm1::TForm1(LinkSettings &settings, const QString &workFolder, BoardSender::L
     buildRows(client);
     Label1 = makePlainLabel(client, QStringLiteral("Label1"), QStringLiteral("1"), {8, 352});
     Label2 = makePlainLabel(client, QStringLiteral("Label2"), QStringLiteral("2"), {104, 352});
+    Label1->installEventFilter(this);
 
     m_progress = new SendProgressDialog(this);
     m_inputLock = new InputLock(this);
@@ -190,8 +191,23 @@ void TForm1::FormActivate()
 {
     refreshStatusLabels();
     // Asking the system what the number reaches takes a moment: here, not in the refresh a send
-    // makes after opening the port.
-    Label1->setToolTip(portReach(m_settings.portNumber));
+    // makes after opening the port, and only for a number it was not asked for; a tooltip asks
+    // again when it shows (eventFilter), as the device may have changed since.
+    if (m_reachNumber != m_settings.portNumber)
+        showPortReach();
+}
+
+void TForm1::showPortReach()
+{
+    m_reachNumber = m_settings.portNumber;
+    Label1->setToolTip(portReach(*m_reachNumber));
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Label1 && event->type() == QEvent::ToolTip)
+        FailureReport::run([this] { showPortReach(); });
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::refreshStatusLabels()

@@ -13,6 +13,7 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 
 class InputLock;
 class QAction;
@@ -78,9 +79,12 @@ signals:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenu();
+    // Tells, in the port label's tooltip, what the number in force reaches now.
+    void showPortReach();
     // What F10 does.
     void pressAndReleaseAlt();
     void buildRows(QWidget *client);
@@ -116,4 +120,6 @@ private:
     static constexpr int progressAfter = 500;
     QTimer m_progressTimer;
     bool m_closing = false;
+    // The port number the tooltip was last asked for.
+    std::optional<qint32> m_reachNumber;
 };

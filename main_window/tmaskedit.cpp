@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -339,18 +340,17 @@ void TMaskEdit::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
-void TMaskEdit::paintEvent(QPaintEvent *)
+TMaskEdit::CellGlyphs &TMaskEdit::cellGlyphs()
 {
-    QPainter painter(this);
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
-    frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
-
+    const QRect firstCell = cellRect(0);
+    if (m_glyphs && m_glyphs->font == font() && m_glyphs->cell == firstCell.size())
+        return *m_glyphs;
+    auto glyphs = std::make_unique<CellGlyphs>();
+    glyphs->font = font();
+    glyphs->cell = firstCell.size();
     // Fixedsys draws its 20-pixel characters into cells 8 pixels wide; a scalable family
     // standing in for it is narrowed, and made smaller where its digits and "_" would not fit
     // one above the other, so that an empty position still shows.
-    const QRect firstCell = cellRect(0);
     QFont cellFont = font();
     QRectF ink = QFontMetricsF(cellFont).tightBoundingRect(QStringLiteral("0123456789_"));
     if (ink.height() > firstCell.height()) {
@@ -361,24 +361,82 @@ void TMaskEdit::paintEvent(QPaintEvent *)
     const qreal advance = QFontMetricsF(cellFont).horizontalAdvance(QLatin1Char('0'));
     if (advance > firstCell.width())
         cellFont.setStretch(std::max(1, int(firstCell.width() * 100 / advance)));
-    painter.setFont(cellFont);
-    const QFontMetricsF metrics(cellFont);
-    const qreal baseline = firstCell.top() + (firstCell.height() - ink.height()) / 2 - ink.top();
+    glyphs->cellFont = cellFont;
+    glyphs->rawFont = QRawFont::fromFont(cellFont);
+    glyphs->baseline = firstCell.top() + (firstCell.height() - ink.height()) / 2 - ink.top();
+    m_glyphs = std::move(glyphs);
+    return *m_glyphs;
+}
 
+const TMaskEdit::CellGlyph &TMaskEdit::CellGlyphs::glyphOf(char byte)
+{
+    CellGlyph &glyph = bytes[static_cast<unsigned char>(byte)];
+    if (glyph.known)
+        return glyph;
+    glyph.known = true;
+    glyph.shown = fromWindows1254(byte);
+    glyph.advance = QFontMetricsF(cellFont).horizontalAdvance(glyph.shown);
+    // A character the font has as one glyph of its own goes into the one pass; any other (one
+    // drawn from another font, or of several glyphs) is drawn as text.
+    const QList<quint32> indexes = rawFont.glyphIndexesForString(glyph.shown);
+    if (!rawFont.isValid() || indexes.size() != 1 || indexes.front() == 0)
+        return glyph;
+    glyph.index = indexes.front();
+    // With a pixel to spare on either side for the smoothed edges.
+    const QRectF ink = rawFont.boundingRect(glyph.index);
+    const qreal left = (cell.width() - glyph.advance) / 2;
+    glyph.withinCell = left + ink.left() >= 1 && left + ink.right() <= cell.width() - 1;
+    return glyph;
+}
+
+void TMaskEdit::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
+
+    // The glyphs and their places are the same from one paint to the next, as long as the font
+    // and the cells are: laid out once, then drawn together, those of selected cells in a pass
+    // of their own colour. A glyph whose ink reaches past its cell is drawn cell by cell, so
+    // that the next cell's highlight covers it as before.
+    CellGlyphs &glyphs = cellGlyphs();
+    painter.setFont(glyphs.cellFont);
     const bool focused = hasFocus();
     const int start = m_model.selectionStart();
     const int end = start + m_model.selectionLength();
     const QByteArray &content = m_model.content();
+    const bool highlighted = focused && end > start;
+    bool together = true;
+    for (int i = 0; i < MaskEditModel::positions && highlighted; ++i)
+        together = together && glyphs.glyphOf(content[i]).withinCell;
+    QList<quint32> indexes[2];
+    QList<QPointF> positions[2];
     for (int i = 0; i < MaskEditModel::positions; ++i) {
         const QRect cell = cellRect(i);
         const bool selected = focused && i >= start && i < end;
         if (selected)
             painter.fillRect(cell, palette().color(QPalette::Highlight));
+        const CellGlyph &glyph = glyphs.glyphOf(content[i]);
+        const QPointF at(cell.left() + (cell.width() - glyph.advance) / 2, glyphs.baseline);
+        if (together && glyph.index != 0) {
+            indexes[selected].append(glyph.index);
+            positions[selected].append(at);
+            continue;
+        }
         painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        const QString shown(fromWindows1254(content[i]));
-        painter.drawText(
-            QPointF(cell.left() + (cell.width() - metrics.horizontalAdvance(shown)) / 2, baseline),
-            shown);
+        painter.drawText(at, glyph.shown);
+    }
+    for (const bool selected : {false, true}) {
+        if (indexes[selected].isEmpty())
+            continue;
+        QGlyphRun run;
+        run.setRawFont(glyphs.rawFont);
+        run.setGlyphIndexes(indexes[selected]);
+        run.setPositions(positions[selected]);
+        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawGlyphRun(QPointF(), run);
     }
     if (focused && m_model.caretAfterLast()) {
         const QRect last = cellRect(MaskEditModel::positions - 1);

@@ -3,8 +3,12 @@
 #include "maskeditmodel.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QRawFont>
 #include <QWidget>
 
+#include <array>
+#include <memory>
 #include <optional>
 
 // A value field: seven character cells, "_" in an empty one, drawn from its MaskEditModel. Keys,
@@ -45,6 +49,29 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // How one byte is drawn in a cell.
+    struct CellGlyph {
+        bool known = false;
+        QString shown;
+        qreal advance = 0;
+        // 0 when the character is drawn as text.
+        quint32 index = 0;
+        // Whether its ink stays inside its cell.
+        bool withinCell = false;
+    };
+    // The cells' font and the glyphs of the bytes shown so far, for one font and cell size.
+    struct CellGlyphs {
+        const CellGlyph &glyphOf(char byte);
+
+        QFont font;
+        QSize cell;
+        QFont cellFont;
+        QRawFont rawFont;
+        qreal baseline = 0;
+        std::array<CellGlyph, 256> bytes{};
+    };
+    CellGlyphs &cellGlyphs();
+
     int boundaryAt(qreal x) const;
     // The editing and movement keys; false for a key that may type a character.
     bool applyKey(int key, bool shift);
@@ -64,4 +91,5 @@ private:
     QByteArray m_announcedText = m_model.valueText();
     int m_announcedStart = m_model.selectionStart();
     int m_announcedLength = m_model.selectionLength();
+    std::unique_ptr<CellGlyphs> m_glyphs;
 };

@@ -17,6 +17,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <exception>
 
 namespace
 {
@@ -136,17 +137,54 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
     connect(SpinEdit1, &QLineEdit::textChanged, this, [this] { showPortReach(); });
 }
 
+TForm2::~TForm2()
+{
+    if (m_numbering.joinable())
+        m_numbering.join();
+}
+
 void TForm2::FormShow()
 {
-    numberAdapters();
+    // Numbering reads the system's tables of devices: on a thread of its own, so that the window
+    // answers at once. The line tells anew when it has numbered an adapter, and a failure is
+    // reported here as any other.
+    if (m_numbering.joinable())
+        m_numbering.join();
+    m_numbering = std::thread([this] {
+        bool numbered = false;
+        std::exception_ptr failure;
+        try {
+            numbered = !numberAdapters().empty();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, numbered, failure] {
+                FailureReport::run([this, numbered, failure] {
+                    if (failure)
+                        std::rethrow_exception(failure);
+                    if (numbered) {
+                        m_reachFresh = false;
+                        showPortReach();
+                    }
+                });
+            },
+            Qt::QueuedConnection);
+    });
     showPortReach();
 }
 
 void TForm2::FormActivate()
 {
+    // The same number may reach another device than when the window was last active; the
+    // activation that comes with showing the window finds what the showing found.
+    if (!m_activatedSinceShown)
+        m_activatedSinceShown = true;
+    else
+        m_reachFresh = false;
     SpinEdit1->setValue(m_settings.portNumber);
     SpinEdit2->setValue(m_settings.delay);
-    // The same number may reach another device than when the window was last active.
     showPortReach();
 }
 
@@ -177,7 +215,15 @@ void TForm2::hideEvent(QHideEvent *event)
 
 void TForm2::showPortReach()
 {
-    const QString reach = portReach(SpinEdit1->value());
+    // Asking the system costs more than the whole step of the arrows: once for each number while
+    // the window shows and the devices stay as they were.
+    const qint32 number = SpinEdit1->value();
+    if (!m_reachFresh || number != m_reachNumber) {
+        m_reach = portReach(number);
+        m_reachNumber = number;
+        m_reachFresh = true;
+    }
+    const QString &reach = m_reach;
     if (reach == m_shownReach)
         return;
     m_shownReach = reach;
@@ -188,6 +234,12 @@ void TForm2::showPortReach()
     const QString lines = wrapToWidth(reach, Label3->font(), reachLine.width());
     Label3->setText(lines);
     const int lineCount = int(lines.count(u'\n')) + 1;
+    // The line and the window grow to the most lines they have had to hold, and keep that
+    // height, as a window laid out by Qt does: no new size, and no window that jumps, as the
+    // arrows go through numbers of longer and shorter texts.
+    if (lineCount <= m_tallestLineCount)
+        return;
+    m_tallestLineCount = lineCount;
     const int height =
         std::max(reachLine.height(), Label3->fontMetrics().lineSpacing() * lineCount);
     Label3->resize(reachLine.width(), height);
@@ -204,6 +256,9 @@ void TForm2::showPortReach()
 void TForm2::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // What the numbers reach is asked afresh for each showing, once.
+    m_reachFresh = false;
+    m_activatedSinceShown = false;
     // The focus comes back to the control that had it, KABUL perhaps, which draws its focus only
     // after a focus change by the keyboard: the user who comes back must see where a key goes.
     setAttribute(Qt::WA_KeyboardFocusChange);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <thread>
+
 class QLabel;
 class QPushButton;
 class TSpinEdit;
@@ -19,11 +21,13 @@ class TForm2 : public QWidget
 public:
     // The settings file is rewritten in workFolder, the folder the program started in.
     TForm2(LinkSettings &settings, const QString &workFolder, QWidget *parent = nullptr);
+    ~TForm2() override;
 
     // The window made active again when this one hides, so that it shows the settings in force.
     void setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }
 
-    // Runs each time the window is shown: adapters plugged in since get their port numbers.
+    // Runs each time the window is shown: adapters plugged in since get their port numbers, on a
+    // thread of their own, and the line tells again what the number reaches once they have.
     void FormShow();
     // Runs each time the window becomes active: the fields show the settings in force.
     void FormActivate();
@@ -58,4 +62,14 @@ private:
     int m_fittingHeight = 0;
     // The reach the line shows now: the same text again needs no new layout.
     QString m_shownReach;
+    // The most lines it has held; the line is as high as they need.
+    int m_tallestLineCount = 0;
+    // What m_reachNumber reaches, asked of the system since the window was last shown or
+    // activated again; no longer fresh when either happens.
+    QString m_reach;
+    qint32 m_reachNumber = 0;
+    bool m_reachFresh = false;
+    bool m_activatedSinceShown = false;
+    // Numbers the adapters plugged in since the window last showed.
+    std::thread m_numbering;
 };

@@ -33,6 +33,16 @@ int hexValue(char c)
     return c - 'A' + 10;
 }
 
+// The first LF or 0x1A from from on, or to when there is neither.
+const char *lineEnd(const char *from, const char *to)
+{
+    const size_t size = size_t(to - from);
+    const void *lf = std::memchr(from, LF, size);
+    const char *stop = lf ? static_cast<const char *>(lf) : to;
+    const void *end = std::memchr(from, EndOfText, size_t(stop - from));
+    return end ? static_cast<const char *>(end) : stop;
+}
+
 } // namespace
 
 std::optional<qint32> parseInteger(QByteArrayView token)
@@ -275,14 +285,27 @@ QByteArray TextFile::readLine(qsizetype keepLast)
         record(FailureCode::ReadNotOpen);
         return line;
     }
-    for (int c = peekByte(); c >= 0 && c != LF; c = peekByte()) {
-        advance();
-        if (c == CR)
-            continue;
-        line.append(char(c));
+    // A buffer at a time: its bytes up to the line's end are taken in pieces between the CRs.
+    while (!m_atEnd && (m_readPos < m_readLength || fillReadBuffer())) {
+        const char *from = m_buffer.data() + m_readPos;
+        const char *bufferEnd = m_buffer.data() + m_readLength;
+        const char *stop = lineEnd(from, bufferEnd);
+        while (from != stop) {
+            const void *cr = std::memchr(from, CR, size_t(stop - from));
+            const char *pieceEnd = cr ? static_cast<const char *>(cr) : stop;
+            line.append(from, pieceEnd - from);
+            from = cr ? pieceEnd + 1 : stop;
+        }
+        m_readPos = int(stop - m_buffer.data());
         // Trimming in large steps keeps the cost per byte constant.
         if (keepLast >= 0 && line.size() > keepLast + 4096)
             line.remove(0, line.size() - keepLast);
+        if (stop != bufferEnd) {
+            // The LF is left for skipLine(); a 0x1A is the end, and stays unread.
+            if (*stop == EndOfText)
+                m_atEnd = true;
+            break;
+        }
     }
     if (keepLast >= 0 && line.size() > keepLast)
         line.remove(0, line.size() - keepLast);
@@ -310,14 +333,6 @@ QByteArray TextFile::readLineStart(qsizetype keepFirst)
 
 void TextFile::passLineRest()
 {
-    // The first LF or 0x1A, or to itself when there is neither.
-    const auto lineEnd = [](const char *from, const char *to) {
-        const size_t size = size_t(to - from);
-        const void *lf = std::memchr(from, LF, size);
-        const void *end = std::memchr(from, EndOfText, size);
-        const char *stop = lf ? static_cast<const char *>(lf) : to;
-        return end ? std::min(stop, static_cast<const char *>(end)) : stop;
-    };
     const char *buffered = m_buffer.data() + m_readPos;
     const char *bufferEnd = m_buffer.data() + m_readLength;
     if (const char *stop = lineEnd(buffered, bufferEnd); stop != bufferEnd || m_atEnd) {

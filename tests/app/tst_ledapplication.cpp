@@ -192,7 +192,8 @@ void tst_LedApplication::bothWindowsCarryTheIcon()
     LinkSettings link;
     TForm1 form1(link, folder.path(), makeSerialLine);
     TForm2 form2(link, folder.path());
-    const QList<QSize> sizes{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    // The sizes of title bars, task bars and switchers; larger ones are the desktop's, installed.
+    const QList<QSize> sizes{{16, 16}, {32, 32}, {48, 48}, {64, 64}};
     for (QWidget *window : {static_cast<QWidget *>(&form1), static_cast<QWidget *>(&form2)}) {
         QList<QSize> available = window->windowIcon().availableSizes();
         std::sort(available.begin(), available.end(),

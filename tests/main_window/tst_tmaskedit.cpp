@@ -1,4 +1,5 @@
 #include "fieldcolours.h"
+#include "legacyfont.h"
 #include "linksettings.h"
 #include "refusalbeep.h"
 #include "serialline.h"
@@ -100,6 +101,8 @@ private slots:
     void focusComingBackKeepsTheEdit();
     void leavingKeepsLetters();
     void drawing();
+    void drawingFollowsFontAndSize_data();
+    void drawingFollowsFontAndSize();
     void contrastRatios_data();
     void contrastRatios();
     void readableInAnyTheme_data();
@@ -524,6 +527,64 @@ void tst_TMaskEdit::drawing()
                 if (x < cells.left() || x > cells.right())
                     QVERIFY2(!isRed(image.pixel(x, y)), qPrintable(QString::number(x)));
     }
+}
+
+void tst_TMaskEdit::drawingFollowsFontAndSize_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QByteArray>("text");
+    const QFont standard = TMaskEdit().font();
+    QTest::newRow("another font") << legacyFont(QStringLiteral("MS Sans Serif"), 13, true)
+                                  << QSize(65, 23) << QByteArray("1234567");
+    QTest::newRow("a smaller size")
+        << legacyFont(QStringLiteral("Fixedsys"), 9) << QSize(65, 23) << QByteArray("12 34");
+    QTest::newRow("narrower cells") << standard << QSize(40, 23) << QByteArray("8888888");
+    QTest::newRow("lower cells") << standard << QSize(65, 12) << QByteArray("-12.5");
+    QTest::newRow("letters wider than their cells")
+        << legacyFont(QStringLiteral("MS Sans Serif"), 13, true) << QSize(65, 23)
+        << QByteArray("WMwmWMw");
+}
+
+// A field drawn once and then given another font or size looks as one made with them: nothing of
+// how it was drawn before stays.
+void tst_TMaskEdit::drawingFollowsFontAndSize()
+{
+    QFETCH(QFont, font);
+    QFETCH(QSize, size);
+    QFETCH(QByteArray, text);
+    QWidget window;
+    auto *changed = new TMaskEdit(&window);
+    changed->setObjectName(QStringLiteral("changed"));
+    changed->assign("1234567");
+    auto *made = new TMaskEdit(&window);
+    made->setObjectName(QStringLiteral("made"));
+    made->setFont(font);
+    made->resize(size);
+    made->move(0, 50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Two positions selected from the start, by the keyboard.
+    const auto selectTwo = [](TMaskEdit *field) {
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(field, Qt::Key_Right, Qt::ShiftModifier);
+    };
+    // Drawn as it first is, focused and selected.
+    selectTwo(changed);
+    QVERIFY(!changed->grab().isNull());
+    changed->setFont(font);
+    changed->resize(size);
+    changed->assign(text);
+    made->assign(text);
+
+    selectTwo(made);
+    const QImage madeSelected = made->grab().toImage();
+    const QImage changedResting = changed->grab().toImage();
+    selectTwo(changed);
+    QCOMPARE(changed->grab().toImage(), madeSelected);
+    QCOMPARE(changedResting, made->grab().toImage());
 }
 
 void tst_TMaskEdit::contrastRatios_data()

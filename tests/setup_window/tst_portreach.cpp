@@ -9,13 +9,16 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <optional>
@@ -45,6 +48,7 @@ private slots:
     void initTestCase();
     void portReach_data();
     void portReach();
+    void reachAskedWhenShown();
 
 private:
     QTemporaryDir m_home;
@@ -136,6 +140,68 @@ void tst_PortReach::portReach()
     // The window is as tall as the line now needs, no taller.
     QCOMPARE(program.form2.height(), std::max(160, line->geometry().bottom() + 1 + 8));
     QVERIFY(matches(status->toolTip()));
+}
+
+// What a number reaches is asked again where the user looks: the main window's tooltip when it
+// shows, the setup window each time it shows; the setup window keeps the height its longest text
+// needed while the arrows go to shorter ones.
+void tst_PortReach::reachAskedWhenShown()
+{
+    QVERIFY(QDir(portsFolder()).removeRecursively());
+    const QString gone = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-"
+                                        "port0-of-a-name-long-enough-for-three-lines");
+    QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), gone));
+    PtyBoard four(QStringLiteral("com4"));
+    QVERIFY(four.isValid());
+
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.link.portNumber = 3;
+    QVERIFY(activate(program.form1));
+    QLabel *status = label(program.form1, "Label1");
+    const QString goneReach = "com3: nothing answers (" + gone + " is not there)";
+    QCOMPARE(status->toolTip(), goneReach);
+
+    // The link now leads to the board: the tooltip tells so as it shows.
+    PtyBoard::unlinkPort(QStringLiteral("com3"));
+    PtyBoard three(QStringLiteral("com3"));
+    QVERIFY(three.isValid());
+    const QPoint inside = status->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, inside, status->mapToGlobal(inside));
+    QApplication::sendEvent(status, &hover);
+    QCOMPARE(status->toolTip(), "com3: " + three.devicePath());
+    QTRY_COMPARE(QToolTip::text(), "com3: " + three.devicePath());
+    QToolTip::hideText();
+
+    // The setup window finds the same.
+    program.setup();
+    QVERIFY(QTest::qWaitForWindowActive(&program.form2));
+    TSpinEdit *field = spin(program.form2, "SpinEdit1");
+    QLabel *line = label(program.form2, "Label3");
+    QCOMPARE(field->toolTip(), "com3: " + three.devicePath());
+    QCOMPARE(line->text(), field->toolTip());
+    const int shortHeight = program.form2.height();
+
+    // Back to the long text, and on to a short one: the window and the line stay as tall as the
+    // long text needed, the line shows the short one.
+    PtyBoard::unlinkPort(QStringLiteral("com3"));
+    QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), gone));
+    program.form2.hide();
+    program.setup();
+    QVERIFY(QTest::qWaitForWindowActive(&program.form2));
+    QTRY_COMPARE(field->toolTip(), goneReach);
+    QVERIFY(line->text().count(u'\n') >= 2);
+    const int tallHeight = program.form2.height();
+    QVERIFY(tallHeight > shortHeight);
+    const int lineHeight = line->height();
+    QTest::mouseClick(field->upButton(), Qt::LeftButton);
+    QCOMPARE(line->text(), "com4: " + four.devicePath());
+    QCOMPARE(program.form2.height(), tallHeight);
+    QCOMPARE(line->height(), lineHeight);
+    QTest::mouseClick(field->downButton(), Qt::LeftButton);
+    QCOMPARE(QString(line->text()).remove(u'\n'), goneReach);
+    QCOMPARE(program.form2.height(), tallHeight);
+    QVERIFY(program.form2.rect().contains(line->geometry()));
 }
 
 QTEST_MAIN(tst_PortReach)

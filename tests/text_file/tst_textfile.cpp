@@ -19,6 +19,8 @@ private slots:
     void lineRule_data();
     void lineRule();
     void keepLastOfLongLine();
+    void keepLastAcrossBuffers_data();
+    void keepLastAcrossBuffers();
     void keepFirstOfLongLine_data();
     void keepFirstOfLongLine();
     void integerRule_data();
@@ -73,6 +75,31 @@ void tst_TextFile::lineRule_data()
         << QByteArray("a\0b\xFE\n", 5) << QList<QByteArray>{QByteArray("a\0b\xFE", 4)};
     QTest::newRow("line across buffers")
         << QByteArray(300, '7') + "\n8" << QList<QByteArray>{QByteArray(300, '7'), "8"};
+
+    // The file is read a buffer at a time: a line end, a CR or a 0x1A on either side of a
+    // buffer's edge reads as anywhere else.
+    const qsizetype edge = TextFile::bufferSize;
+    const QByteArray full(edge, 'a');
+    const QByteArray short1(edge - 1, 'a');
+    QTest::newRow("CR last in a buffer, LF first in the next")
+        << short1 + "\r\nb" << QList<QByteArray>{short1, "b", ""};
+    QTest::newRow("LF first in a buffer") << full + "\nb" << QList<QByteArray>{full, "b", ""};
+    QTest::newRow("LF last in a buffer") << short1 + "\nb" << QList<QByteArray>{short1, "b", ""};
+    QTest::newRow("CR first in a buffer") << full + "\rb\n" << QList<QByteArray>{full + "b", ""};
+    QTest::newRow("0x1A last in a buffer") << short1 + "\x1A"
+                                                       "b\nc\n"
+                                           << QList<QByteArray>{short1, "", ""};
+    QTest::newRow("0x1A first in a buffer") << full + "\x1A"
+                                                      "b\nc\n"
+                                            << QList<QByteArray>{full, "", ""};
+    QTest::newRow("0x1A after a line that ends a buffer") << short1 + "\n\x1A"
+                                                                      "b\n"
+                                                          << QList<QByteArray>{short1, "", ""};
+    QTest::newRow("CRs all through a line of many buffers")
+        << QByteArray("ab\r").repeated(1000) + "\n\r\r\n"
+        << QList<QByteArray>{QByteArray("ab").repeated(1000), "", ""};
+    QTest::newRow("a buffer of CRs alone") << QByteArray(3 * edge, '\r') + "x\n"
+                                           << QList<QByteArray>{"x", ""};
 }
 
 void tst_TextFile::lineRule()
@@ -98,6 +125,40 @@ void tst_TextFile::keepLastOfLongLine()
     QCOMPARE(file.readLine(7), QByteArray("1234567"));
     file.skipLine();
     QCOMPARE(file.readLine(7), QByteArray("next"));
+}
+
+void tst_TextFile::keepLastAcrossBuffers_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<QByteArray>("nextLine");
+    const qsizetype edge = TextFile::bufferSize;
+    const QByteArray longer(10 * edge + 5, 'x');
+    QTest::newRow("the last seven straddle a buffer's edge")
+        << QByteArray(edge - 3, 'x') + "1234567\r\nnext" << QByteArray("1234567")
+        << QByteArray("next");
+    QTest::newRow("CRs among the last seven")
+        << longer + "12\r34\r\r567\r\r\nnext" << QByteArray("1234567") << QByteArray("next");
+    QTest::newRow("0x1A right after them") << longer + "1234567\x1A"
+                                                       "\nnext"
+                                           << QByteArray("1234567") << QByteArray();
+    QTest::newRow("shorter than seven after a long line")
+        << longer + "\nabc\n"
+        << QByteArray("xxxxxxx") << QByteArray("abc");
+}
+
+void tst_TextFile::keepLastAcrossBuffers()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, kept);
+    QFETCH(QByteArray, nextLine);
+    TextFile file;
+    file.openForReading(fileWith(bytes));
+    QCOMPARE(file.readLine(7), kept);
+    file.skipLine();
+    QCOMPARE(file.readLine(7), nextLine);
+    file.close();
+    QCOMPARE(file.failureCode(), 0);
 }
 
 void tst_TextFile::keepFirstOfLongLine_data()
