@@ -271,8 +271,9 @@ std::pair<double, double> pacingAloneCpu(const LinkSettings &settings, int sends
             preparePausingThread();
             NullLine line;
             SendStop stop;
+            const BoardValueTexts texts = valueTexts();
             const double before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-            sendBoard(line, settings, rowTexts, {}, &stop);
+            sendBoard(line, settings, texts, {}, &stop);
             pacing.push_back(cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before);
         }));
         sender->start();
