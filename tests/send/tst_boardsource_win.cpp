@@ -80,7 +80,7 @@ void tst_BoardSourceWindows::heldFile()
         QVERIFY(holder.held());
         try {
             readSettingsFile(QStringLiteral("tarvsetup.txt"), settings);
-            texts = readBoard(options, {});
+            texts = readBoard(options, {}).texts;
         } catch (const IoFailure &failure) {
             failed = QString::fromStdString(failure.what());
         }
