@@ -60,7 +60,7 @@ constexpr QColor navy{0x00, 0x00, 0x80};
 // The captions of the two fields: large, bold and navy on the yellow ground.
 QLabel *makeCaption(QWidget *parent, const QString &name, const QString &caption, QPoint at)
 {
-    QLabel *label = makePlainLabel(parent, name, caption, at);
+    QLabel *label = makeKeptLabel(parent, name, caption, at);
     label->setFont(legacyFont(QStringLiteral("MS Sans Serif"), 19, true));
     setTextColour(label, navy);
     label->adjustSize();
@@ -130,7 +130,7 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
     connect(Button2, &QPushButton::clicked, this,
             [this] { FailureReport::run([this] { Button2Click(); }); });
 
-    Label3 = makePlainLabel(this, QStringLiteral("Label3"), QString(), reachLine.topLeft());
+    Label3 = makeKeptLabel(this, QStringLiteral("Label3"), QString(), reachLine.topLeft());
     Label3->setGeometry(reachLine);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextColour(Label3, navy);
