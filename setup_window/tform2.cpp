@@ -60,7 +60,7 @@ constexpr QColor navy{0x00, 0x00, 0x80};
 // The captions of the two fields: large, bold and navy on the yellow ground.
 QLabel *makeCaption(QWidget *parent, const QString &name, const QString &caption, QPoint at)
 {
-    QLabel *label = makePlainLabel(parent, name, caption, at);
+    QLabel *label = makeKeptLabel(parent, name, caption, at);
     label->setFont(legacyFont(QStringLiteral("MS Sans Serif"), 19, true));
     setTextColour(label, navy);
     label->adjustSize();
@@ -130,7 +130,7 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
     connect(Button2, &QPushButton::clicked, this,
             [this] { FailureReport::run([this] { Button2Click(); }); });
 
-    Label3 = makePlainLabel(this, QStringLiteral("Label3"), QString(), reachLine.topLeft());
+    Label3 = makeKeptLabel(this, QStringLiteral("Label3"), QString(), reachLine.topLeft());
     Label3->setGeometry(reachLine);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextColour(Label3, navy);
@@ -139,6 +139,11 @@ TForm2::TForm2(LinkSettings &settings, const QString &workFolder, QWidget *paren
 
 TForm2::~TForm2()
 {
+    {
+        const std::lock_guard<std::mutex> hold(m_numberingLock);
+        m_numberingEnds = true;
+    }
+    m_numberingWake.notify_one();
     if (m_numbering.joinable())
         m_numbering.join();
 }
@@ -148,9 +153,25 @@ void TForm2::FormShow()
     // Numbering reads the system's tables of devices: on a thread of its own, so that the window
     // answers at once. The line tells anew when it has numbered an adapter, and a failure is
     // reported here as any other.
-    if (m_numbering.joinable())
-        m_numbering.join();
-    m_numbering = std::thread([this] {
+    if (!m_numbering.joinable())
+        m_numbering = std::thread([this] { numberWhenAsked(); });
+    {
+        const std::lock_guard<std::mutex> hold(m_numberingLock);
+        m_numberingAsked = true;
+    }
+    m_numberingWake.notify_one();
+    showPortReach();
+}
+
+void TForm2::numberWhenAsked()
+{
+    std::unique_lock<std::mutex> hold(m_numberingLock);
+    for (;;) {
+        m_numberingWake.wait(hold, [this] { return m_numberingAsked || m_numberingEnds; });
+        if (m_numberingEnds)
+            return;
+        m_numberingAsked = false;
+        hold.unlock();
         bool numbered = false;
         std::exception_ptr failure;
         try {
@@ -171,8 +192,8 @@ void TForm2::FormShow()
                 });
             },
             Qt::QueuedConnection);
-    });
-    showPortReach();
+        hold.lock();
+    }
 }
 
 void TForm2::FormActivate()

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 class QLabel;
@@ -70,6 +72,13 @@ private:
     qint32 m_reachNumber = 0;
     bool m_reachFresh = false;
     bool m_activatedSinceShown = false;
-    // Numbers the adapters plugged in since the window last showed.
+    // Numbers the adapters plugged in since the window last showed: one thread for the window's
+    // life, waiting between showings, since starting a thread costs the window thread more than
+    // the rest of a showing's own work.
+    void numberWhenAsked();
     std::thread m_numbering;
+    std::mutex m_numberingLock;
+    std::condition_variable m_numberingWake;
+    bool m_numberingAsked = false;
+    bool m_numberingEnds = false;
 };
