@@ -1,5 +1,8 @@
 #include "sendlog.h"
 
+#include "failurecodes.h"
+#include "systemfile.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -22,6 +25,11 @@ namespace
 
 void appendToLog(const QString &path, const QByteArray &line)
 {
+    // A link another user planted in a shared folder is not followed, as a save does not follow
+    // it: the line would land in whatever file of this user's the link names.
+    QString target;
+    if (SystemFile::followLinks(path, target) == FailureCode::AccessDenied)
+        fail(path, EACCES);
     const QByteArray name = QFile::encodeName(path);
     int handle = -1;
     do {
