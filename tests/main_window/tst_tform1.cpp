@@ -270,30 +270,21 @@ void tst_TForm1::rowNameEncodings_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("shown");
-    const auto utf16 = [](const QString &text, bool littleEndian) {
-        QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
-        for (const QChar c : text) {
-            const char high = char(c.unicode() >> 8);
-            const char low = char(c.unicode() & 0xFF);
-            bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
-        }
-        return bytes;
-    };
     QTest::newRow("Windows-1254, the last letter the only one beyond ASCII")
         << QByteArray("JAPON YEN\xDD\r\nDOLAR\r\nG\xDCM\xDC\xDE\r\nYEN\xE7\r\n")
         << QStringList{"JAPON YENİ", "DOLAR", "GÜMÜŞ", "YENç"};
     QTest::newRow("UTF-8") << QByteArray("JAPON YENİ\nGÜMÜŞ\n")
                            << QStringList{"JAPON YENİ", "GÜMÜŞ"};
     QTest::newRow("UTF-16 LE, as Notepad saves Unicode")
-        << utf16(QStringLiteral("JAPON YENİ\r\nGÜMÜŞ\r\nEURO\r\n"), true)
+        << TestFiles::notepadUnicode(QStringLiteral("JAPON YENİ\r\nGÜMÜŞ\r\nEURO\r\n"), true)
         << QStringList{"JAPON YENİ", "GÜMÜŞ", "EURO"};
-    QTest::newRow("UTF-16 BE") << utf16(QStringLiteral("ŞEKER\nALTIN"), false)
+    QTest::newRow("UTF-16 BE") << TestFiles::notepadUnicode(QStringLiteral("ŞEKER\nALTIN"), false)
                                << QStringList{"ŞEKER", "ALTIN"};
     QTest::newRow("UTF-8 cut inside its last character at the kept length")
         << QByteArray(399, 'x') + "Ş\nB\n"
         << QStringList{QString(399, u'x'), "B"};
     QTest::newRow("UTF-16 as long as the kept length in UTF-8")
-        << utf16(QString(398, u'x') + QStringLiteral("ŞŞ\nB\n"), true)
+        << TestFiles::notepadUnicode(QString(398, u'x') + QStringLiteral("ŞŞ\nB\n"), true)
         << QStringList{QString(398, u'x') + QStringLiteral("Ş"), "B"};
 }
 

@@ -1,4 +1,5 @@
 #include "boardtable.h"
+#include "testfiles.h"
 
 #include <QTest>
 
@@ -9,18 +10,6 @@ struct Row {
     QString name;
 };
 Q_DECLARE_METATYPE(QList<Row>)
-
-// A text as Notepad saves it as "Unicode": its byte-order mark, then UTF-16.
-static QByteArray utf16(const QString &text, bool littleEndian = true)
-{
-    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
-    for (const QChar c : text) {
-        const char high = char(c.unicode() >> 8);
-        const char low = char(c.unicode() & 0xFF);
-        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
-    }
-    return bytes;
-}
 
 class tst_BoardTable : public QObject
 {
@@ -122,11 +111,12 @@ void tst_BoardTable::accepted_data()
         << QByteArray("Kur;Alış;Satış\rDOLAR;1;2\rEURO;3;4\r")
         << QList<Row>{{"      1", "      2", "DOLAR"}, {"      3", "      4", "EURO"}};
     QTest::newRow("UTF-16 LE with its byte-order mark")
-        << utf16(QStringLiteral("Altın;1;2\r\nŞeker;3;4\r\n"))
+        << TestFiles::notepadUnicode(QStringLiteral("Altın;1;2\r\nŞeker;3;4\r\n"))
         << QList<Row>{{"      1", "      2", QStringLiteral("Altın")},
                       {"      3", "      4", QStringLiteral("Şeker")}};
     QTest::newRow("UTF-16 BE with its byte-order mark")
-        << utf16(QStringLiteral("D1;2;3\n"), false) << QList<Row>{{"      2", "      3", "D1"}};
+        << TestFiles::notepadUnicode(QStringLiteral("D1;2;3\n"), false)
+        << QList<Row>{{"      2", "      3", "D1"}};
 }
 
 void tst_BoardTable::accepted()

@@ -10,6 +10,8 @@ namespace TestFiles
 
 QByteArray read(const QString &path);
 void write(const QString &path, const QByteArray &bytes);
+// A text as Notepad saves it as "Unicode": its byte-order mark, then UTF-16.
+QByteArray notepadUnicode(const QString &text, bool littleEndian = true);
 
 // Makes a file or folder that even root may not write (the immutable attribute when running as
 // root, the permission bits otherwise); returns false where neither can be had.
