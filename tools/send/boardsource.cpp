@@ -45,9 +45,14 @@ namespace
 
 bool endsWithLineEnd(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        const QString text = decodeTableText(bytes);
-        return bytes.size() % 2 == 0 && (text.endsWith(u'\n') || text.endsWith(u'\r'));
+    // In UTF-16 a line end is two bytes, its zero first in big-endian order.
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        if (bytes.size() % 2 != 0)
+            return false;
+        const QByteArrayView last = bytes.last(2);
+        const char end = littleEndian ? last[0] : last[1];
+        return last[littleEndian ? 1 : 0] == '\0' && (end == '\n' || end == '\r');
     }
     return bytes.endsWith('\n') || bytes.endsWith('\r');
 }
