@@ -44,7 +44,9 @@ wine cmd /c exit >/dev/null 2>&1 || true
 
 send_once() {
     local mode=$1 board=$scratch/board.out
-    QT_QPA_PLATFORM=offscreen "$sim" --headless --frames 10 >"$board" 2>"$scratch/board.err" &
+    # Each byte timed as it arrives, not when the system gets round to waking the simulator.
+    QT_QPA_PLATFORM=offscreen "$sim" --headless --frames 10 --exact-times >"$board" \
+        2>"$scratch/board.err" &
     local sim_pid=$!
     local device=""
     for _ in $(seq 300); do
