@@ -107,7 +107,7 @@ send_once() {
         return 0
     fi
     ln -sfn "$device" "$wine_ports/com1"
-    "${line_trace[@]}" "${sender_cpus[@]}" "$windows_dir/wine-run.sh" \
+    "${sender_cpus[@]}" "${line_trace[@]}" "$windows_dir/wine-run.sh" \
         "$tree/bench/bench_pacing_win.exe" "$mode" "$delay" >"$scratch/sender.out" 2>/dev/null ||
         true
     wait "$sim_pid" || true
