@@ -128,6 +128,27 @@ double field(const QString &summary, const QString &name)
     return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
+// The processor time a process has used so far, in the system's clock ticks.
+long long processorTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The command name in parentheses may hold blanks; the counts follow its closing one.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    // utime and stime, the 14th and 15th fields of the whole line.
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+}
+
+// The ticks the process uses over the given time.
+long long processorTicksOver(qint64 pid, int milliseconds)
+{
+    const long long before = processorTicks(pid);
+    QTest::qSleep(milliseconds);
+    return processorTicks(pid) - before;
+}
+
 } // namespace
 
 class tst_BoardSim : public QObject
@@ -141,6 +162,7 @@ private slots:
     void endsByItself_data();
     void endsByItself();
     void windowMode();
+    void exactTimes();
     void existingLink_data();
     void existingLink();
     void watchesDevice();
@@ -223,6 +245,36 @@ void tst_BoardSim::receivesThroughLink()
         QVERIFY2(field(summary, name) >= 0, qPrintable(summary));
     QVERIFY2(field(summary, "frame_gap_median_ms") >= 10, qPrintable(summary));
     QVERIFY(!exists(link));
+}
+
+void tst_BoardSim::exactTimes()
+{
+    // Reading without sleeping lasts from an opening or a byte until a second without one:
+    // before a sender comes and a second after the last byte the simulator costs nothing, and a
+    // stop in between ends it as at any other time.
+    Simulator simulator(home_->path());
+    simulator.start({"--headless", "--link", "com1", "--exact-times"});
+    QCOMPARE(simulator.waitForLines(1).size(), 1);
+    const qint64 pid = simulator.process.processId();
+    const int ticksPerSecond = int(::sysconf(_SC_CLK_TCK));
+    QVERIFY2(processorTicksOver(pid, 500) <= ticksPerSecond / 20, "busy before any sender");
+
+    const QString link = home_->path() + "/.config/ledboard/ports/com1";
+    send(link, frame('1', "1111111", "///////"), 2);
+    QCOMPARE(simulator.waitForLines(2).last(), QString(R"(frame 01 "1111111" "       ")"));
+    QTest::qSleep(1200);
+    QVERIFY2(processorTicksOver(pid, 500) <= ticksPerSecond / 20, "busy a second after a byte");
+
+    send(link, frame('2', "2222222", "0000000"), 2);
+    QCOMPARE(simulator.waitForLines(3).last(), QString(R"(frame 02 "2222222" "0000000")"));
+    const QStringList all = simulator.finish(SIGTERM);
+    QCOMPARE(simulator.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(simulator.process.exitCode(), 0);
+    QVERIFY2(all.last().startsWith("summary bytes=38 frames=2 malformed=0 skipped=0 "),
+             qPrintable(all.join('\n')));
+    // Every byte went out at least 2 ms after the one before; timed as they arrived, the median
+    // gap shows it.
+    QVERIFY2(field(all.last(), "byte_gap_median_ms") >= 2, qPrintable(all.last()));
 }
 
 void tst_BoardSim::endsByItself_data()

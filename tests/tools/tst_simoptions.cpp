@@ -26,20 +26,22 @@ void tst_SimOptions::parse_data()
     // 0: no limit.
     QTest::addColumn<int>("frameLimit");
     QTest::addColumn<int>("idleLimit");
+    QTest::addColumn<bool>("exactTimes");
 
     const auto goesOn = [](const char *name, const QStringList &arguments, bool headless,
-                           const QString &device, const QString &linkName, int frames, int idle) {
+                           const QString &device, const QString &linkName, int frames, int idle,
+                           bool exactTimes = false) {
         QTest::newRow(name) << arguments << -1 << QString() << false << headless << device
-                            << linkName << frames << idle;
+                            << linkName << frames << idle << exactTimes;
     };
     const auto refused = [](const char *name, const QStringList &arguments,
                             const QString &message) {
         QTest::newRow(name) << arguments << 2 << message << false << false << QString() << QString()
-                            << 0 << 0;
+                            << 0 << 0 << false;
     };
     const auto help = [](const char *name, const QStringList &arguments) {
         QTest::newRow(name) << arguments << 0 << QString() << true << false << QString()
-                            << QString() << 0 << 0;
+                            << QString() << 0 << 0 << false;
     };
 
     goesOn("nothing: a window on its own line", {}, false, {}, {}, 0, 0);
@@ -49,9 +51,10 @@ void tst_SimOptions::parse_data()
     goesOn("--device", {"--device", "/dev/ttyUSB0"}, false, "/dev/ttyUSB0", {}, 0, 0);
     goesOn("--frames", {"--frames", "10"}, false, {}, {}, 10, 0);
     goesOn("--idle-exit", {"--idle-exit", "300"}, false, {}, {}, 0, 300);
+    goesOn("--exact-times", {"--exact-times"}, false, {}, {}, 0, 0, true);
     goesOn("all of a headless run",
-           {"--headless", "--link", "com1", "--frames", "2", "--idle-exit", "5"}, true, {}, "com1",
-           2, 5);
+           {"--headless", "--link", "com1", "--frames", "2", "--idle-exit", "5", "--exact-times"},
+           true, {}, "com1", 2, 5, true);
 
     refused("unknown option", {"--board"}, "Unknown option 'board'.");
     refused("option without its value", {"--frames"}, "Missing value after '--frames'.");
@@ -72,7 +75,7 @@ void tst_SimOptions::parse_data()
     help("-h", {"-h"});
     help("help over a value refused", {"--frames", "0", "--help"});
     QTest::newRow("--version") << QStringList{"--version"} << 0 << QString() << true << false
-                               << QString() << QString() << 0 << 0;
+                               << QString() << QString() << 0 << 0 << false;
     refused("unknown option even with help", {"--help", "--board"}, "Unknown option 'board'.");
 }
 
@@ -93,7 +96,7 @@ void tst_SimOptions::parse()
         QVERIFY2(commandLine.help.contains(u"Shows what an LED board would show"),
                  qPrintable(commandLine.help));
         for (const char *option : {"--headless", "--link <comN>", "--device <path>", "--frames <n>",
-                                   "--idle-exit <ms>", "--version"})
+                                   "--idle-exit <ms>", "--exact-times", "--version"})
             QVERIFY2(commandLine.help.contains(QLatin1String(option)), option);
     } else {
         QCOMPARE(commandLine.help, QString());
@@ -105,12 +108,14 @@ void tst_SimOptions::parse()
     QFETCH(QString, linkName);
     QFETCH(int, frameLimit);
     QFETCH(int, idleLimit);
+    QFETCH(bool, exactTimes);
     const SimOptions &options = commandLine.options;
     QCOMPARE(options.headless, headless);
     QCOMPARE(options.device, device);
     QCOMPARE(options.linkName, linkName);
     QCOMPARE(options.frameLimit.value_or(0), frameLimit);
     QCOMPARE(options.idleLimit.value_or(0), idleLimit);
+    QCOMPARE(options.exactTimes, exactTimes);
 }
 
 QTEST_APPLESS_MAIN(tst_SimOptions)

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <stdexcept>
 #include <stdlib.h>
 #include <sys/inotify.h>
@@ -16,6 +17,12 @@
 
 namespace
 {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the reading thread stays awake after a byte or an opening: longer than any pause of a
+// send at the delays the setup window offers (the frame pause, 200 ms at 20).
+constexpr std::chrono::seconds awakeAfterByte{1};
 
 std::string systemMessage(const std::string &what, int error)
 {
@@ -90,6 +97,7 @@ std::unique_ptr<SimLine> SimLine::openDevice(const QString &path)
 SimLine::~SimLine()
 {
     if (reader_.joinable()) {
+        stopping_.store(true, std::memory_order_release);
         const char stop = 0;
         [[maybe_unused]] const auto written = ::write(stopPipe_[1], &stop, 1);
         reader_.join();
@@ -102,19 +110,32 @@ SimLine::~SimLine()
         ::tcsetattr(readFd_, TCSANOW, &savedSettings_);
     if (openingsFd_ >= 0)
         ::close(openingsFd_);
+    if (readerOpeningsFd_ >= 0)
+        ::close(readerOpeningsFd_);
     if (readFd_ >= 0)
         ::close(readFd_);
     if (slaveFd_ >= 0)
         ::close(slaveFd_);
 }
 
-void SimLine::start()
+void SimLine::start(bool stayAwake)
 {
     if (reader_.joinable())
         return;
     if (::pipe2(stopPipe_, O_CLOEXEC) != 0)
         throw std::runtime_error(systemMessage("cannot start reading", errno));
-    reader_ = std::thread([this] { readLoop(); });
+    // Without it the first byte of a send is stamped when the thread wakes for it; the line
+    // works all the same.
+    if (stayAwake && openingsFd_ >= 0) {
+        const QByteArray path = devicePath_.toLocal8Bit();
+        readerOpeningsFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (readerOpeningsFd_ >= 0 &&
+            ::inotify_add_watch(readerOpeningsFd_, path.constData(), IN_OPEN) < 0) {
+            ::close(readerOpeningsFd_);
+            readerOpeningsFd_ = -1;
+        }
+    }
+    reader_ = std::thread([this, stayAwake] { readLoop(stayAwake); });
 }
 
 void SimLine::watchOpenings()
@@ -160,12 +181,58 @@ void SimLine::readOpenings()
     }
 }
 
-void SimLine::readLoop()
+bool SimLine::senderOpened()
+{
+    alignas(inotify_event) char buffer[4096];
+    bool opened = false;
+    while (::read(readerOpeningsFd_, buffer, sizeof buffer) > 0)
+        opened = true;
+    return opened;
+}
+
+bool SimLine::deliver(const char *buffer, ssize_t count, Clock::time_point arrival)
+{
+    if (count > 0) {
+        emit received(
+            QByteArray(buffer, count),
+            std::chrono::duration_cast<std::chrono::nanoseconds>(arrival.time_since_epoch())
+                .count());
+    } else if (count == 0) {
+        emit lost(devicePath_ + QStringLiteral(": the line was hung up"));
+        return false;
+    } else if (errno != EAGAIN && errno != EINTR) {
+        emit lost(
+            QString::fromStdString(systemMessage(devicePath_.toLocal8Bit().toStdString(), errno)));
+        return false;
+    }
+    return true;
+}
+
+void SimLine::readLoop(bool stayAwake)
 {
     char buffer[4096];
+    Clock::time_point awakeUntil = Clock::time_point::min();
     for (;;) {
-        pollfd waits[2] = {{readFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-        if (::poll(waits, 2, -1) < 0) {
+        if (Clock::now() < awakeUntil) {
+            // Reads without sleeping; giving way keeps any other thread of this processor going.
+            if (stopping_.load(std::memory_order_acquire))
+                return;
+            const ssize_t count = ::read(readFd_, buffer, sizeof buffer);
+            const Clock::time_point arrival = Clock::now();
+            if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
+                ::sched_yield();
+                continue;
+            }
+            if (!deliver(buffer, count, arrival))
+                return;
+            awakeUntil = arrival + awakeAfterByte;
+            continue;
+        }
+        pollfd waits[3] = {{readFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+        nfds_t watched = 2;
+        if (readerOpeningsFd_ >= 0)
+            waits[watched++] = {readerOpeningsFd_, POLLIN, 0};
+        if (::poll(waits, watched, -1) < 0) {
             if (errno == EINTR)
                 continue;
             emit lost(QString::fromStdString(systemMessage("waiting for bytes failed", errno)));
@@ -173,20 +240,15 @@ void SimLine::readLoop()
         }
         if (waits[1].revents != 0)
             return;
+        if (watched > 2 && waits[2].revents != 0 && senderOpened())
+            awakeUntil = Clock::now() + awakeAfterByte;
         if (waits[0].revents == 0)
             continue;
         const ssize_t count = ::read(readFd_, buffer, sizeof buffer);
-        const auto arrival = std::chrono::steady_clock::now().time_since_epoch();
-        if (count > 0) {
-            emit received(QByteArray(buffer, count),
-                          std::chrono::duration_cast<std::chrono::nanoseconds>(arrival).count());
-        } else if (count == 0) {
-            emit lost(devicePath_ + QStringLiteral(": the line was hung up"));
+        const Clock::time_point arrival = Clock::now();
+        if (!deliver(buffer, count, arrival))
             return;
-        } else if (errno != EAGAIN && errno != EINTR) {
-            emit lost(QString::fromStdString(
-                systemMessage(devicePath_.toLocal8Bit().toStdString(), errno)));
-            return;
-        }
+        if (stayAwake && count > 0)
+            awakeUntil = arrival + awakeAfterByte;
     }
 }

@@ -6,7 +6,10 @@
 
 class QSocketNotifier;
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <sys/types.h>
 #include <termios.h>
 #include <thread>
 
@@ -25,7 +28,11 @@ public:
 
     // The path a sender opens (the pseudo-terminal's slave side), or the watched device.
     QString devicePath() const { return devicePath_; }
-    void start();
+    // Starts the reading thread. Staying awake, it reads without sleeping from a sender's opening
+    // of the pseudo-terminal or a byte's arrival until a second passes without a byte: a thread
+    // woken by the system runs only once its processor is awake again, which can take a good
+    // part of a millisecond, and a byte stamped that late makes the gap after it look short.
+    void start(bool stayAwake = false);
     // Whether some program has the pseudo-terminal open now; never for a watched device.
     bool hasSender();
 
@@ -39,7 +46,11 @@ signals:
 
 private:
     SimLine() = default;
-    void readLoop();
+    void readLoop(bool stayAwake);
+    // Hands on what a read returned; false once nothing more can arrive.
+    bool deliver(const char *buffer, ssize_t count, std::chrono::steady_clock::time_point arrival);
+    // Whether a sender opened the pseudo-terminal since the reading thread last looked.
+    bool senderOpened();
     void watchOpenings();
     void readOpenings();
 
@@ -53,6 +64,10 @@ private:
     // Opening and closing of the slave side by others, seen through inotify.
     int openingsFd_ = -1;
     int openings_ = 0;
+    // The reading thread's own watch of openings of the slave side, so that it is awake for a
+    // send's first byte.
+    int readerOpeningsFd_ = -1;
+    std::atomic<bool> stopping_ = false;
     int stopPipe_[2] = {-1, -1};
     std::thread reader_;
 };

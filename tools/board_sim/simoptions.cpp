@@ -26,6 +26,11 @@ Options:
   --frames <n>       end after <n> frames, good or malformed (1 upward)
   --idle-exit <ms>   end when <ms> milliseconds (1 upward) pass without a
                      byte, counted from the first byte
+  --exact-times      time every byte as it arrives, not when the system wakes
+                     the simulator for it (up to about half a millisecond
+                     later): from a sender's opening of the line or a byte
+                     until a second without a byte, read without sleeping,
+                     keeping a processor busy
   -h, --help         show this help and end
   --version          show the version and end
 
@@ -49,7 +54,9 @@ frames; malformed frames; bytes skipped outside frames; shortest and median
 gap between consecutive bytes and from a frame's closing 0x0A to the next
 frame's 0x0D, in milliseconds with three decimals, "-" while there is none.
 The median is taken over the most recent 65536 gaps. Every line is flushed
-as it is printed.
+as it is printed. A pseudo-terminal hands each byte on a varying moment
+after it was written (a fraction of a millisecond, on a busy machine at
+times more), so a gap there can read shorter than the sender made it.
 
 The program ends, printing the summary, on SIGINT, SIGTERM or SIGHUP, after
 --idle-exit milliseconds without a byte, or after --frames frames: then it
@@ -101,9 +108,12 @@ SimCommandLine parseSimOptions(const QStringList &arguments)
         QStringLiteral("idle-exit"),
         QStringLiteral("End when <ms> milliseconds pass without a byte, counted from the first."),
         QStringLiteral("ms"));
+    const QCommandLineOption exactTimes(
+        QStringLiteral("exact-times"),
+        QStringLiteral("Time every byte as it arrives, reading without sleeping."));
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Show the version."));
-    parser.addOptions({helpOption, version, headless, link, device, frames, idleExit});
+    parser.addOptions({helpOption, version, headless, link, device, frames, idleExit, exactTimes});
     if (!parser.parse(arguments))
         return refused(parser.errorText());
     if (parser.isSet(helpOption) || parser.isSet(version)) {
@@ -120,6 +130,7 @@ SimCommandLine parseSimOptions(const QStringList &arguments)
     SimCommandLine commandLine;
     SimOptions &options = commandLine.options;
     options.headless = parser.isSet(headless);
+    options.exactTimes = parser.isSet(exactTimes);
     options.device = parser.value(device);
     options.linkName = parser.value(link);
     if (parser.isSet(device) && options.device.isEmpty())

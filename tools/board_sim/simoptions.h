@@ -12,6 +12,7 @@ struct SimOptions {
     QString linkName; // empty: no link
     std::optional<int> frameLimit;
     std::optional<int> idleLimit;
+    bool exactTimes = false; // read without sleeping while bytes come in
 };
 
 // The command line read, or why the program ends at once: with status 0 after printing the help

@@ -63,7 +63,7 @@ int SimSession::run()
         m_window->show();
     }
     try {
-        m_line.start();
+        m_line.start(m_options.exactTimes);
     } catch (const std::runtime_error &failure) {
         return fail(1, failure.what());
     }
