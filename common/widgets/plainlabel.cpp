@@ -53,9 +53,11 @@ bool PlainLabel::drawnFromKeptLayout() const
 
 bool PlainLabel::fillsPlainGround() const
 {
-    // What Qt fills the room with before the label draws, and nothing a style adds.
+    // What Qt fills the room with before the label draws, and nothing a style adds; the text in
+    // one colour.
     const QBrush ground = palette().brush(backgroundRole());
     return autoFillBackground() && ground.style() == Qt::SolidPattern && ground.isOpaque() &&
+           palette().brush(foregroundRole()).style() == Qt::SolidPattern &&
            !testAttribute(Qt::WA_StyledBackground);
 }
 
@@ -120,8 +122,8 @@ void PlainLabel::paintEvent(QPaintEvent *event)
     }
     const PictureKey key{text(),
                          font(),
-                         palette().cacheKey(),
-                         palette().currentColorGroup(),
+                         palette().brush(foregroundRole()).color().rgba(),
+                         palette().brush(backgroundRole()).color().rgba(),
                          alignment(),
                          contentsRect(),
                          size(),

@@ -33,8 +33,10 @@ private:
     struct PictureKey {
         QString text;
         QFont font;
-        qint64 palette = 0;
-        QPalette::ColorGroup group = QPalette::Active;
+        // The colours as the window's state has them now: an active window and an inactive one
+        // may show the same.
+        QRgb foreground = 0;
+        QRgb ground = 0;
         Qt::Alignment alignment;
         QRect room;
         QSize size;
