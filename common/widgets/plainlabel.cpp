@@ -1,5 +1,7 @@
 #include "plainlabel.h"
 
+#include "keptpictures.h"
+
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
@@ -95,19 +97,15 @@ void PlainLabel::paintEvent(QPaintEvent *event)
     const bool kept = drawnFromKeptLayout() && !text().isEmpty();
     QPainter painter(this);
     // The picture is made in the pixels of the device drawn on, so that a copy of it is what
-    // drawing there would give; a window's backing store, which the painter does not name,
-    // holds 32-bit pixels on every screen of 24 bits and more.
+    // drawing there would give.
     const QPaintEngine *engine = painter.paintEngine();
     const QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
     QImage::Format format = QImage::Format_Invalid;
-    if (device && device->devType() == QInternal::Image) {
-        if (static_cast<const QImage *>(device)->depth() == 32)
-            format = static_cast<const QImage *>(device)->format();
-    } else if (depth() >= 24) {
-        format = QImage::Format_RGB32;
-    }
-    if (!kept || !fillsPlainGround() || !engine || engine->type() != QPaintEngine::Raster ||
-        format == QImage::Format_Invalid) {
+    if (device && device->devType() == QInternal::Image &&
+        static_cast<const QImage *>(device)->depth() == 32)
+        format = static_cast<const QImage *>(device)->format();
+    if (!kept || !copiesKeptPictures() || !fillsPlainGround() || !engine ||
+        engine->type() != QPaintEngine::Raster || format == QImage::Format_Invalid) {
         // Qt leaves the ground of a label that paints all of itself to it.
         if (testAttribute(Qt::WA_OpaquePaintEvent))
             painter.fillRect(rect(), palette().brush(backgroundRole()));
@@ -128,6 +126,8 @@ void PlainLabel::paintEvent(QPaintEvent *event)
                          contentsRect(),
                          size(),
                          devicePixelRatio(),
+                         logicalDpiX(),
+                         logicalDpiY(),
                          format};
     if (!(m_pictures.front().key == key)) {
         std::swap(m_pictures.front(), m_pictures.back());
@@ -136,6 +136,9 @@ void PlainLabel::paintEvent(QPaintEvent *event)
             layOut();
             latest.image = QImage(size() * key.ratio, key.format);
             latest.image.setDevicePixelRatio(key.ratio);
+            // Fonts in points take their size in pixels from the device's resolution.
+            latest.image.setDotsPerMeterX(qRound(key.dpiX / 0.0254));
+            latest.image.setDotsPerMeterY(qRound(key.dpiY / 0.0254));
             latest.image.fill(palette().brush(backgroundRole()).color());
             QPainter picture(&latest.image);
             drawText(picture);

@@ -41,6 +41,8 @@ private:
         QRect room;
         QSize size;
         qreal ratio = 1;
+        int dpiX = 0;
+        int dpiY = 0;
         QImage::Format format = QImage::Format_Invalid;
 
         bool operator==(const PictureKey &) const = default;

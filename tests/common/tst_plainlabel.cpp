@@ -1,3 +1,4 @@
+#include "keptpictures.h"
 #include "legacyfont.h"
 #include "plainlabel.h"
 
@@ -144,6 +145,8 @@ void tst_PlainLabel::shownAsQLabel()
 {
     QFETCH(QString, text);
     QFETCH(bool, enabled);
+    if (!copiesKeptPictures())
+        QSKIP("kept labels draw anew on this system's windows");
     const QString first = QStringLiteral("COM1: /dev/ttyS0");
     QWidget plainWindow;
     QWidget keptWindow;
