@@ -420,10 +420,12 @@ void tst_AdapterPorts::reachFollowsChanges()
     QCOMPARE(portReach(3), "com3: nothing answers (" + other + " is not there)");
     QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), stable));
     QCOMPARE(portReach(3), gone);
+    QString bDevice;
     {
         PtyBoard a(QStringLiteral("com19"));
         PtyBoard b(QStringLiteral("com20"));
         QVERIFY(a.isValid() && b.isValid());
+        bDevice = b.devicePath();
         QVERIFY(makeLink(stable, a.devicePath()));
         QCOMPARE(portReach(3), "com3: " + a.devicePath());
         // The stable name moved to another device, as for an adapter plugged into another socket.
@@ -436,8 +438,13 @@ void tst_AdapterPorts::reachFollowsChanges()
         QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), stable));
         QCOMPARE(portReach(3), "com3: " + b.devicePath());
     }
-    // Unplugged: the devices went with the boards, the links stayed.
-    QCOMPARE(portReach(3), gone);
+    // Unplugged: the devices went with the boards, the links stayed. A test running beside this
+    // one may have a terminal at that name again by now, another device, which is then told.
+    const QString now = portReach(3);
+    if (QFileInfo::exists(bDevice))
+        QCOMPARE(now, "com3: " + bDevice);
+    else
+        QCOMPARE(now, gone);
     PtyBoard c(QStringLiteral("com19"));
     QVERIFY(c.isValid());
     QVERIFY(QFile::remove(stable));

@@ -235,9 +235,14 @@ void tst_PortReach::deviceChangedWhileHidden()
                QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name) == reach;
     };
     QVERIFY(shownAtNextShowing("com3: " + board->devicePath()));
+    const QString device = board->devicePath();
     board.reset();
-    QVERIFY2(shownAtNextShowing("com3: nothing answers (" + stable + " is not there)"),
-             qPrintable(field->toolTip()));
+    // A test running beside this one may have a terminal at that name again by now, another
+    // device, which is then told.
+    const QString unplugged = QFileInfo::exists(device)
+                                  ? "com3: " + device
+                                  : "com3: nothing answers (" + stable + " is not there)";
+    QVERIFY2(shownAtNextShowing(unplugged), qPrintable(field->toolTip()));
     board.emplace(QStringLiteral("com19"));
     QVERIFY(board->isValid());
     QVERIFY(QFile::remove(stable));
