@@ -1,5 +1,7 @@
 #include "arrowbutton.h"
 
+#include "keptpictures.h"
+
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -11,7 +13,8 @@ void ArrowButton::paintEvent(QPaintEvent *event)
     initStyleOption(&option);
     QPainter painter(this);
     // A copy of pixels is what drawing gives only where the pixels are Qt's own.
-    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster) {
+    if (!copiesKeptPictures() || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster) {
         painter.end();
         QToolButton::paintEvent(event);
         return;
