@@ -13,6 +13,14 @@ QString linkTarget(const QString &path);
 // The device a path leads to now, links followed; empty when it leads nowhere.
 QString deviceOf(const QString &path);
 
+// What the port name reaches through path, as portReach tells it, with the adapter's description
+// from its entry under ttyClass. The answer is made again only when the link's text, the file it
+// leads to (its device and inode, mode, owner, group and status time) or the adapter's entry has
+// changed since it was last made for the name: a few calls instead of following every link and
+// reading the device's files at each showing of a window.
+QString reachThrough(const QString &name, const QString &path,
+                     const QString &ttyClass = QStringLiteral("/sys/class/tty"));
+
 // The entries of a ports folder; none when the folder is not there.
 std::vector<PortsFolderEntry> readPortsFolder(const QString &folder);
 

@@ -1,5 +1,6 @@
 #include "tspinedit.h"
 
+#include "arrowbutton.h"
 #include "refusalbeep.h"
 
 #include "spinvalue.h"
@@ -47,7 +48,7 @@ TSpinEdit::TSpinEdit(QWidget *parent) : QLineEdit(parent)
 
 QToolButton *TSpinEdit::makeArrow(const QString &name, Qt::ArrowType arrow, int delta)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new ArrowButton(this);
     button->setObjectName(name);
     button->setArrowType(arrow);
     button->setFocusPolicy(Qt::NoFocus);

@@ -1,5 +1,8 @@
 #include "plainlabel.h"
 
+#include "keptpictures.h"
+
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -27,7 +30,12 @@ QLabel *makePlainLabel(QWidget *parent, const QString &name, const QString &capt
 
 PlainLabel *makeKeptLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at)
 {
-    return makeLabel<PlainLabel>(parent, name, caption, at);
+    PlainLabel *label = makeLabel<PlainLabel>(parent, name, caption, at);
+    // Its ground is the window's own colour, which it inherits: no pixel changes, and the label
+    // owns every pixel it keeps a picture of. It fills them all itself.
+    label->setAutoFillBackground(true);
+    label->setAttribute(Qt::WA_OpaquePaintEvent);
+    return label;
 }
 
 bool PlainLabel::drawnFromKeptLayout() const
@@ -45,36 +53,99 @@ bool PlainLabel::drawnFromKeptLayout() const
            !(alignment() & Qt::AlignBottom);
 }
 
-void PlainLabel::paintEvent(QPaintEvent *event)
+bool PlainLabel::fillsPlainGround() const
 {
-    if (!drawnFromKeptLayout()) {
-        QLabel::paintEvent(event);
-        return;
-    }
+    // What Qt fills the room with before the label draws, and nothing a style adds; the text in
+    // one colour.
+    const QBrush ground = palette().brush(backgroundRole());
+    return autoFillBackground() && ground.style() == Qt::SolidPattern && ground.isOpaque() &&
+           palette().brush(foregroundRole()).style() == Qt::SolidPattern &&
+           !testAttribute(Qt::WA_StyledBackground);
+}
+
+void PlainLabel::layOut()
+{
     const QString shown = text();
-    if (shown.isEmpty())
+    if (shown == m_laidOutText && font() == m_laidOutFont)
         return;
-    if (shown != m_laidOutText || font() != m_laidOutFont) {
-        QString lines = shown;
-        // QPainter::drawText breaks a plain text at each "\n" so.
-        lines.replace(u'\n', QChar::LineSeparator);
-        m_layout.setText(lines);
-        m_layout.setTextFormat(Qt::PlainText);
-        QTextOption option;
-        option.setTextDirection(Qt::LeftToRight);
-        option.setWrapMode(QTextOption::NoWrap);
-        m_layout.setTextOption(option);
-        m_layout.prepare(QTransform(), font());
-        m_laidOutText = shown;
-        m_laidOutFont = font();
-    }
-    QPainter painter(this);
+    QString lines = shown;
+    // QPainter::drawText breaks a plain text at each "\n" so.
+    lines.replace(u'\n', QChar::LineSeparator);
+    m_layout.setText(lines);
+    m_layout.setTextFormat(Qt::PlainText);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    m_layout.setTextOption(option);
+    m_layout.prepare(QTransform(), font());
+    m_laidOutText = shown;
+    m_laidOutFont = font();
+}
+
+void PlainLabel::drawText(QPainter &painter) const
+{
     painter.setFont(font());
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
     const QRect room = contentsRect();
     const qreal spare = room.height() - m_layout.size().height();
     const qreal top = alignment() & Qt::AlignVCenter ? room.top() + spare / 2 : room.top();
     painter.drawStaticText(QPointF(room.left(), top), m_layout);
+}
+
+void PlainLabel::paintEvent(QPaintEvent *event)
+{
+    const bool kept = drawnFromKeptLayout() && !text().isEmpty();
+    QPainter painter(this);
+    // The picture is made in the pixels of the device drawn on, so that a copy of it is what
+    // drawing there would give.
+    const QPaintEngine *engine = painter.paintEngine();
+    const QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    QImage::Format format = QImage::Format_Invalid;
+    if (device && device->devType() == QInternal::Image &&
+        static_cast<const QImage *>(device)->depth() == 32)
+        format = static_cast<const QImage *>(device)->format();
+    if (!kept || !copiesKeptPictures() || !fillsPlainGround() || !engine ||
+        engine->type() != QPaintEngine::Raster || format == QImage::Format_Invalid) {
+        // Qt leaves the ground of a label that paints all of itself to it.
+        if (testAttribute(Qt::WA_OpaquePaintEvent))
+            painter.fillRect(rect(), palette().brush(backgroundRole()));
+        if (kept) {
+            layOut();
+            drawText(painter);
+        } else if (!drawnFromKeptLayout()) {
+            painter.end();
+            QLabel::paintEvent(event);
+        }
+        return;
+    }
+    const PictureKey key{text(),
+                         font(),
+                         palette().brush(foregroundRole()).color().rgba(),
+                         palette().brush(backgroundRole()).color().rgba(),
+                         alignment(),
+                         contentsRect(),
+                         size(),
+                         devicePixelRatio(),
+                         logicalDpiX(),
+                         logicalDpiY(),
+                         format};
+    if (!(m_pictures.front().key == key)) {
+        std::swap(m_pictures.front(), m_pictures.back());
+        Picture &latest = m_pictures.front();
+        if (!(latest.key == key) || latest.image.isNull()) {
+            layOut();
+            latest.image = QImage(size() * key.ratio, key.format);
+            latest.image.setDevicePixelRatio(key.ratio);
+            // Fonts in points take their size in pixels from the device's resolution.
+            latest.image.setDotsPerMeterX(qRound(key.dpiX / 0.0254));
+            latest.image.setDotsPerMeterY(qRound(key.dpiY / 0.0254));
+            latest.image.fill(palette().brush(backgroundRole()).color());
+            QPainter picture(&latest.image);
+            drawText(picture);
+            latest.key = key;
+        }
+    }
+    painter.drawImage(QPoint(0, 0), m_pictures.front().image);
 }
 
 void setTextColour(QWidget *widget, const QColor &colour)

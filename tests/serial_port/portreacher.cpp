@@ -1,5 +1,6 @@
 // Links a device as port com1 in a ports folder of its own and prints what the number reaches, as
-// both windows tell it. Run as another user, it shows what that user is told.
+// both windows tell it; then again for each line it reads, until its input ends. Run as another
+// user, it shows what that user is told, and whether a change to the device is told at once.
 #include "adapterports.h"
 #include "privateports.h"
 
@@ -21,5 +22,12 @@ int main(int argc, char *argv[])
         return 2;
     }
     std::puts(portReach(1).toUtf8().constData());
+    std::fflush(stdout);
+    for (int asked = 0; (asked = std::getchar()) != EOF;) {
+        if (asked != '\n')
+            continue;
+        std::puts(portReach(1).toUtf8().constData());
+        std::fflush(stdout);
+    }
     return 0;
 }

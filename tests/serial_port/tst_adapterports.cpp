@@ -17,6 +17,7 @@
 
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using Entries = std::vector<PortsFolderEntry>;
@@ -51,20 +52,43 @@ bool writeFile(const QString &path, const QByteArray &content)
            file.write(content) == content.size();
 }
 
-// What the helper, run as the given user, is told of its com1 linked to device.
-QString reachAs(const QString &user, const QString &device)
+// Starts the helper as the given user, the test's own when empty, with its com1 linked to device.
+void startReacher(QProcess &reacher, const QString &user, const QString &device)
 {
-    QProcess reacher;
     const QString program = QStringLiteral(LEDBOARD_PORT_REACHER);
     if (user.isEmpty())
         reacher.start(program, {device});
     else
         reacher.start(QStringLiteral("setpriv"), {"--reuid=" + user, "--regid=nogroup",
                                                   "--clear-groups", "--", program, device});
+}
+
+// The helper's next answer.
+QString nextAnswer(QProcess &reacher)
+{
+    while (!reacher.canReadLine()) {
+        if (!reacher.waitForReadyRead(10000))
+            return QStringLiteral("helper failed: ") +
+                   QString::fromLocal8Bit(reacher.readAllStandardError());
+    }
+    return QString::fromUtf8(reacher.readLine()).trimmed();
+}
+
+// What the helper, run as the given user, is told of its com1 linked to device.
+QString reachAs(const QString &user, const QString &device)
+{
+    QProcess reacher;
+    startReacher(reacher, user, device);
+    reacher.closeWriteChannel();
     if (!reacher.waitForFinished(10000) || reacher.exitCode() != 0)
         return QStringLiteral("helper failed: ") +
                QString::fromLocal8Bit(reacher.readAllStandardError());
     return QString::fromUtf8(reacher.readAllStandardOutput()).trimmed();
+}
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
 }
 
 } // namespace
@@ -88,6 +112,9 @@ private slots:
     void reachOfLink();
     void reachOfForbiddenDevice_data();
     void reachOfForbiddenDevice();
+    void reachFollowsChanges();
+    void reachFollowsPermissions();
+    void reachOfReplacedDevice();
     void terminalDrivers_data();
     void terminalDrivers();
     void driversTableFollowed();
@@ -371,6 +398,157 @@ void tst_AdapterPorts::reachOfForbiddenDevice()
                                              " — no permission: add your user to the dialout group"
                                        : "com1: " + board.devicePath();
     QCOMPARE(reachAs(user, board.devicePath()), expected);
+}
+
+// What a number reaches is told anew as soon as anything it was made from changes, however soon
+// after it was last asked: the link's own text, a link further along, the device behind them.
+void tst_AdapterPorts::reachFollowsChanges()
+{
+    QTemporaryDir place;
+    QVERIFY(place.isValid());
+    // Stands in for the stable name of an adapter, /dev/serial/by-id/….
+    const QString stable = place.filePath(QStringLiteral("usb-A"));
+    QVERIFY(writeFile(stable, "not a device\n"));
+    QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), stable));
+    QCOMPARE(portReach(3), "com3: " + stable + " is not a serial device");
+    QVERIFY(QFile::remove(stable));
+    const QString gone = "com3: nothing answers (" + stable + " is not there)";
+    QCOMPARE(portReach(3), gone);
+    // Repointed from one name that leads nowhere to another.
+    const QString other = place.filePath(QStringLiteral("usb-B"));
+    QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), other));
+    QCOMPARE(portReach(3), "com3: nothing answers (" + other + " is not there)");
+    QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), stable));
+    QCOMPARE(portReach(3), gone);
+    QString bDevice;
+    {
+        PtyBoard a(QStringLiteral("com19"));
+        PtyBoard b(QStringLiteral("com20"));
+        QVERIFY(a.isValid() && b.isValid());
+        bDevice = b.devicePath();
+        QVERIFY(makeLink(stable, a.devicePath()));
+        QCOMPARE(portReach(3), "com3: " + a.devicePath());
+        // The stable name moved to another device, as for an adapter plugged into another socket.
+        QVERIFY(QFile::remove(stable));
+        QVERIFY(makeLink(stable, b.devicePath()));
+        QCOMPARE(portReach(3), "com3: " + b.devicePath());
+        // The link in the ports folder repointed, and back.
+        QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), a.devicePath()));
+        QCOMPARE(portReach(3), "com3: " + a.devicePath());
+        QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), stable));
+        QCOMPARE(portReach(3), "com3: " + b.devicePath());
+    }
+    // Unplugged: the devices went with the boards, the links stayed. A test running beside this
+    // one may have a terminal at that name again by now, another device, which is then told.
+    const QString now = portReach(3);
+    if (QFileInfo::exists(bDevice))
+        QCOMPARE(now, "com3: " + bDevice);
+    else
+        QCOMPARE(now, gone);
+    PtyBoard c(QStringLiteral("com19"));
+    QVERIFY(c.isValid());
+    QVERIFY(QFile::remove(stable));
+    QVERIFY(makeLink(stable, c.devicePath()));
+    QCOMPARE(portReach(3), "com3: " + c.devicePath());
+    // Without its link the number reaches the built-in port again.
+    PtyBoard::unlinkPort(QStringLiteral("com3"));
+    const QString builtIn = QStringLiteral("/dev/ttyS2");
+    if (QFileInfo::exists(builtIn))
+        QVERIFY2(portReach(3).startsWith("com3: " + builtIn), qPrintable(portReach(3)));
+    else
+        QCOMPARE(portReach(3), "com3: nothing answers (" + builtIn + " is not there)");
+}
+
+// What another user is told follows the device's mode and group as they change, within one
+// program run.
+void tst_AdapterPorts::reachFollowsPermissions()
+{
+    if (::geteuid() != 0)
+        QSKIP("running as user nobody needs root to switch users");
+    // Each look-up overwrites the answer of the one before.
+    const ::group *found = ::getgrnam("dialout");
+    const gid_t dialoutGroup = found ? found->gr_gid : gid_t(-1);
+    found = ::getgrnam("tty");
+    const gid_t ttyGroup = found ? found->gr_gid : gid_t(-1);
+    if (dialoutGroup == gid_t(-1) || ttyGroup == gid_t(-1))
+        QSKIP("this system has no groups dialout and tty");
+
+    PtyBoard board;
+    QVERIFY(board.isValid());
+    const QByteArray device = encoded(board.devicePath());
+    QCOMPARE(::chown(device.constData(), uid_t(-1), dialoutGroup), 0);
+    QCOMPARE(::chmod(device.constData(), 0660), 0);
+    QProcess reacher;
+    startReacher(reacher, QStringLiteral("nobody"), board.devicePath());
+    const QString forbidden =
+        "com1: " + board.devicePath() + " — no permission: add your user to the %1 group";
+    QCOMPARE(nextAnswer(reacher), forbidden.arg(QStringLiteral("dialout")));
+
+    // Another group alone, then the mode alone.
+    QCOMPARE(::chown(device.constData(), uid_t(-1), ttyGroup), 0);
+    reacher.write("\n");
+    QCOMPARE(nextAnswer(reacher), forbidden.arg(QStringLiteral("tty")));
+    QCOMPARE(::chmod(device.constData(), 0666), 0);
+    reacher.write("\n");
+    QCOMPARE(nextAnswer(reacher), "com1: " + board.devicePath());
+    reacher.closeWriteChannel();
+    QVERIFY(reacher.waitForFinished(10000));
+    QCOMPARE(reacher.exitCode(), 0);
+}
+
+// A device replaced by another at the same name is told at once, and so is another adapter behind
+// a device node that stays, as in a /dev of device nodes made once (a container's).
+void tst_AdapterPorts::reachOfReplacedDevice()
+{
+    if (::geteuid() != 0)
+        QSKIP("making device nodes needs root");
+    PtyBoard board(QStringLiteral("com19"));
+    QVERIFY(board.isValid());
+    struct stat terminal {
+    };
+    QCOMPARE(::stat(encoded(board.devicePath()).constData(), &terminal), 0);
+    QTemporaryDir dev;
+    QTemporaryDir sys;
+    QVERIFY(dev.isValid() && sys.isValid());
+    const QString node = dev.filePath(QStringLiteral("ttyUSB0"));
+    const auto makeNode = [&node](dev_t numbers) {
+        QFile::remove(node);
+        return ::mknod(encoded(node).constData(), S_IFCHR | 0660, numbers) == 0;
+    };
+    for (const QString &file :
+         QStringList{"usb1/1-2/manufacturer=FTDI", "usb1/1-2/product=FT232R USB UART",
+                     "usb1/1-2/serial=A10K3XYZ", "usb1/1-3/manufacturer=Prolific",
+                     "usb1/1-3/product=USB-Serial Controller", "usb1/1-3/serial=B0"}) {
+        const qsizetype equals = file.indexOf(u'=');
+        QVERIFY(writeFile(sys.filePath("devices/" + file.left(equals)),
+                          file.mid(equals + 1).toUtf8() + "\n"));
+    }
+    const QString ttyClass = sys.filePath(QStringLiteral("class/tty"));
+    const QString entry = ttyClass + QStringLiteral("/ttyUSB0");
+    // A new entry is made beside the old one before the old one goes, as the system's own has a
+    // new identity for each device it adds.
+    const auto plugIn = [&](const QString &usb) {
+        const QString added = ttyClass + QStringLiteral("/added");
+        return QDir().mkpath(added) &&
+               makeLink(added + "/device", sys.filePath("devices/usb1/" + usb)) &&
+               QDir(entry).removeRecursively() && QDir().rename(added, entry);
+    };
+    const QString ftdi = "com3: " + node + " — FTDI FT232R USB UART (A10K3XYZ)";
+    const QString prolific = "com3: " + node + " — Prolific USB-Serial Controller (B0)";
+
+    QVERIFY(makeNode(terminal.st_rdev));
+    QVERIFY(plugIn(QStringLiteral("1-2")));
+    QCOMPARE(reachThrough(QStringLiteral("com3"), node, ttyClass), ftdi);
+    QVERIFY(plugIn(QStringLiteral("1-3")));
+    QCOMPARE(reachThrough(QStringLiteral("com3"), node, ttyClass), prolific);
+    QVERIFY(makeNode(::makedev(1, 5)));
+    QCOMPARE(reachThrough(QStringLiteral("com3"), node, ttyClass),
+             "com3: " + node + " is not a serial device");
+    QVERIFY(makeNode(terminal.st_rdev));
+    QCOMPARE(reachThrough(QStringLiteral("com3"), node, ttyClass), prolific);
+    QVERIFY(QFile::remove(node));
+    QCOMPARE(reachThrough(QStringLiteral("com3"), node, ttyClass),
+             "com3: nothing answers (" + node + " is not there)");
 }
 
 void tst_AdapterPorts::terminalDrivers_data()

@@ -49,6 +49,7 @@ private slots:
     void portReach_data();
     void portReach();
     void reachAskedWhenShown();
+    void deviceChangedWhileHidden();
 
 private:
     QTemporaryDir m_home;
@@ -202,6 +203,51 @@ void tst_PortReach::reachAskedWhenShown()
     QCOMPARE(QString(line->text()).remove(u'\n'), goneReach);
     QCOMPARE(program.form2.height(), tallHeight);
     QVERIFY(program.form2.rect().contains(line->geometry()));
+}
+
+// A board unplugged or plugged in while the setup window was hidden is told at its next showing,
+// though the link in the ports folder stayed as it was.
+void tst_PortReach::deviceChangedWhileHidden()
+{
+    QVERIFY(QDir(portsFolder()).removeRecursively());
+    QTemporaryDir place;
+    QVERIFY(place.isValid());
+    // Stands in for the stable name of an adapter, /dev/serial/by-id/….
+    const QString stable = place.filePath(QStringLiteral("usb-A"));
+    std::optional<PtyBoard> board(std::in_place, QStringLiteral("com19"));
+    QVERIFY(board->isValid());
+    QVERIFY(QFile::link(board->devicePath(), stable));
+    QVERIFY(PtyBoard::linkPort(QStringLiteral("com3"), stable));
+
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.link.portNumber = 3;
+    QVERIFY(activate(program.form1));
+    TSpinEdit *field = spin(program.form2, "SpinEdit1");
+    QLabel *line = label(program.form2, "Label3");
+    const auto shownAtNextShowing = [&](const QString &reach) {
+        program.form2.hide();
+        program.setup();
+        // The line is filled once the window is up.
+        return QTest::qWaitForWindowActive(&program.form2) &&
+               QTest::qWaitFor([&] { return field->toolTip() == reach; }) &&
+               QString(line->text()).remove(u'\n') == reach &&
+               QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name) == reach;
+    };
+    QVERIFY(shownAtNextShowing("com3: " + board->devicePath()));
+    const QString device = board->devicePath();
+    board.reset();
+    // A test running beside this one may have a terminal at that name again by now, another
+    // device, which is then told.
+    const QString unplugged = QFileInfo::exists(device)
+                                  ? "com3: " + device
+                                  : "com3: nothing answers (" + stable + " is not there)";
+    QVERIFY2(shownAtNextShowing(unplugged), qPrintable(field->toolTip()));
+    board.emplace(QStringLiteral("com19"));
+    QVERIFY(board->isValid());
+    QVERIFY(QFile::remove(stable));
+    QVERIFY(QFile::link(board->devicePath(), stable));
+    QVERIFY2(shownAtNextShowing("com3: " + board->devicePath()), qPrintable(field->toolTip()));
 }
 
 QTEST_MAIN(tst_PortReach)

@@ -1,3 +1,4 @@
+#include "arrowbutton.h"
 #include "beepcounter.h"
 #include "tspinedit.h"
 
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -93,6 +95,8 @@ private slots:
     void arrows();
     void autoRepeat_data();
     void autoRepeat();
+    void arrowsDrawAsToolButtons_data();
+    void arrowsDrawAsToolButtons();
 };
 
 void tst_TSpinEdit::reading_data()
@@ -433,6 +437,57 @@ void tst_TSpinEdit::autoRepeat()
     QTest::mouseRelease(up, Qt::LeftButton);
     // Releasing over the button gives one more step.
     QCOMPARE(host.spin->value(), held + 1);
+}
+
+void tst_TSpinEdit::arrowsDrawAsToolButtons_data()
+{
+    QTest::addColumn<Qt::ArrowType>("arrow");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("up") << Qt::UpArrow << QSize(15, 13);
+    QTest::newRow("down, a pixel taller") << Qt::DownArrow << QSize(15, 14);
+}
+
+// An arrow keeps pictures of its looks: pixel for pixel a QToolButton on the field, in each look
+// and when it comes back to one.
+void tst_TSpinEdit::arrowsDrawAsToolButtons()
+{
+    QFETCH(Qt::ArrowType, arrow);
+    QFETCH(QSize, size);
+    using Change = std::function<void(QToolButton *, QLineEdit &)>;
+    QPalette dark(QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    const Change atRest = [](QToolButton *button, QLineEdit &) {
+        button->setDown(false);
+    };
+    const Change heldDown = [](QToolButton *button, QLineEdit &) {
+        button->setDown(true);
+    };
+    const Change disabled = [](QToolButton *button, QLineEdit &) {
+        button->setDown(false);
+        button->setEnabled(false);
+    };
+    const Change inDark = [&dark](QToolButton *button, QLineEdit &field) {
+        button->setEnabled(true);
+        field.setPalette(dark);
+    };
+    const Change inLight = [](QToolButton *, QLineEdit &field) {
+        field.setPalette(QPalette());
+    };
+    const auto grabbed = [&](QToolButton *button, QLineEdit &field, const Change &change) {
+        field.resize(65, 30);
+        button->setParent(&field);
+        button->setArrowType(arrow);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(QRect(QPoint(48, 2), size));
+        change(button, field);
+        return field.grab().toImage();
+    };
+    QLineEdit plainField;
+    QLineEdit keptField;
+    auto *plain = new QToolButton;
+    auto *kept = new ArrowButton;
+    for (const Change &change : {atRest, heldDown, atRest, disabled, inDark, heldDown, inLight})
+        QCOMPARE(grabbed(kept, keptField, change), grabbed(plain, plainField, change));
 }
 
 QTEST_MAIN(tst_TSpinEdit)

@@ -1,0 +1,6 @@
+#include "keptpictures.h"
+
+bool copiesKeptPictures()
+{
+    return true;
+}
