@@ -12,12 +12,13 @@
 namespace
 {
 
-// The window sizes rendered from the program's drawing, from the resource.
+// The window sizes rendered from the program's drawing, from the resource, which holds nothing
+// else: listed without a name pattern, which would be compiled into a matcher first.
 QIcon programIcon()
 {
     QIcon icon;
     const QDir folder(QStringLiteral(":/icons"));
-    for (const QString &name : folder.entryList({QStringLiteral("ledboard-*.png")}, QDir::Files))
+    for (const QString &name : folder.entryList(QDir::Files))
         icon.addFile(folder.filePath(name));
     return icon;
 }

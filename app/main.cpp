@@ -29,12 +29,14 @@ int main(int argc, char *argv[])
     FailureReport::run([] { numberAdapters(); });
 
     TForm1 form1(settings, workFolder, makeSerialLine);
-    TForm2 form2(settings, workFolder);
-    form1.setSetupWindow(&form2);
-    form2.setMainWindow(&form1);
     QObject::connect(&form1, &TForm1::closed, &application, &QApplication::quit);
     closeOnEndingSignals(form1);
 
     form1.show();
+    // The setup window is made hidden while the server maps the main window; like everything
+    // else, it is there before the first event is handled.
+    TForm2 form2(settings, workFolder);
+    form1.setSetupWindow(&form2);
+    form2.setMainWindow(&form1);
     return application.exec();
 }

@@ -1,6 +1,8 @@
 // The program under a private Xvfb, beside a bare Qt window built here (barewindow.cpp), turn
 // about; medians are printed:
-// - start-up: from starting the process to its main window mapped, against the bare window's;
+// - start-up: from starting the process to its main window mapped, against the bare window's; once
+//   as a first start, which writes the row names file with its defaults, and once as every later
+//   start, with both files there;
 // - closing: from asking the main window to close (WM_DELETE_WINDOW, as a window manager's close
 //   button) to the process ended, during a delay-20 send to a pseudo-terminal and when idle;
 // - the whole program's CPU time during a send at delays 1 and 20 (its progress window included),
@@ -275,9 +277,10 @@ double rawSenderCpu(const QString &device, qint32 delay)
 }
 
 // Starts the program in a fresh folder and home, waits for its window, optionally starts a send,
-// then closes the window.
+// then closes the window. The settings file is there; the names file too when namesThere, as the
+// first start leaves it.
 Run runOnce(Display &display, const std::string &displayName, const QString &program,
-            bool sendFirst, qint32 delay = 20, bool wholeSend = false)
+            bool sendFirst, qint32 delay = 20, bool wholeSend = false, bool namesThere = false)
 {
     QTemporaryDir folder;
     QTemporaryDir home;
@@ -291,6 +294,12 @@ Run runOnce(Display &display, const std::string &displayName, const QString &pro
     if (!settings.open(QIODevice::WriteOnly) || settings.write(settingsText) != settingsText.size())
         return run;
     settings.close();
+    QFile names(folder.filePath(QStringLiteral("isimler.txt")));
+    const QByteArray namesText = QByteArray("1\r\n").repeated(10);
+    if (namesThere &&
+        (!names.open(QIODevice::WriteOnly) || names.write(namesText) != namesText.size()))
+        return run;
+    names.close();
 
     display.forgetEarlierEvents();
     const Clock::time_point started = Clock::now();
@@ -343,18 +352,21 @@ int main(int argc, char *argv[])
         const QString ledboard =
             argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(LEDBOARD_PROGRAM);
         const QString bare = QStringLiteral(LEDBOARD_BARE_WINDOW);
-        std::vector<double> programStarts, bareStarts, idleCloses, bareCloses, sendCloses;
+        std::vector<double> programStarts, laterStarts, bareStarts, idleCloses, bareCloses,
+            sendCloses;
         for (int round = 0; round < rounds && result == 0; ++round) {
             const Run idle = runOnce(display, displayName, ledboard, false);
             const Run plain = runOnce(display, displayName, bare, false);
+            const Run later = runOnce(display, displayName, ledboard, false, 20, false, true);
             const Run sending = runOnce(display, displayName, ledboard, true);
-            if (idle.ended < 0 || plain.ended < 0 || sending.ended < 0) {
+            if (idle.ended < 0 || plain.ended < 0 || later.ended < 0 || sending.ended < 0) {
                 std::fprintf(stderr, "round %d: a window did not map or a program did not end\n",
                              round);
                 result = 1;
                 break;
             }
             programStarts.push_back(idle.mapped);
+            laterStarts.push_back(later.mapped);
             bareStarts.push_back(plain.mapped);
             idleCloses.push_back(idle.ended);
             bareCloses.push_back(plain.ended);
@@ -390,6 +402,10 @@ int main(int argc, char *argv[])
                         "%.2fx\n",
                         start, spread(programStarts).c_str(), bareStart, spread(bareStarts).c_str(),
                         start / bareStart);
+            const double laterStart = median(laterStarts);
+            std::printf("  the same, names file already there: %.1f ms (%s) / bare Qt window = "
+                        "%.2fx\n",
+                        laterStart, spread(laterStarts).c_str(), laterStart / bareStart);
             std::printf(
                 "  close mid-send to process ended: %.1f ms (%s) / closing the idle program "
                 "%.1f ms (%s) = %.2fx (bare Qt window %.1f ms)\n",

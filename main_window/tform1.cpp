@@ -147,10 +147,8 @@ void TForm1::buildRows(QWidget *client)
     const QFont rowFont = legacyFont(QStringLiteral("MS Sans Serif"), 13, true);
     for (int k = 0; k < BoardShape::rows; ++k) {
         QLabel *label = makePlainLabel(client, QStringLiteral("Label%1").arg(4 + k),
-                                       QStringLiteral("Label4"), {8, 32 + rowPitch * k});
-        label->setFont(rowFont);
+                                       QStringLiteral("Label4"), {8, 32 + rowPitch * k}, rowFont);
         label->setForegroundRole(QPalette::WindowText);
-        label->adjustSize();
         m_rowLabels[size_t(k)] = label;
 
         // Created left to right, row by row, which is also the keyboard focus order.
@@ -162,7 +160,7 @@ void TForm1::buildRows(QWidget *client)
                 QRect({firstFieldLeft + fieldPitch * value, 24 + rowPitch * k}, fieldSize));
             m_fields[size_t(index)] = field;
         }
-        setRowName(k, label->text());
+        setSpokenNames(k, label->text());
     }
 }
 
@@ -171,6 +169,11 @@ void TForm1::setRowName(int k, const QString &name)
     QLabel *label = rowLabel(k);
     label->setText(name);
     label->adjustSize();
+    setSpokenNames(k, name);
+}
+
+void TForm1::setSpokenNames(int k, const QString &name)
+{
     // The labels are not the fields' buddies: a row name with "&" would become an accelerator.
     for (int value = 0; value < BoardShape::valuesPerRow; ++value)
         m_fields[size_t(BoardShape::valueIndex(k, value))]->setAccessibleName(

@@ -90,6 +90,8 @@ private:
     void buildRows(QWidget *client);
     // The caption of row k's label, which also names the row's two fields for screen readers.
     void setRowName(int k, const QString &name);
+    // Names row k's two fields for screen readers after the row's name.
+    void setSpokenNames(int k, const QString &name);
     void sendOver(std::exception_ptr failure);
     void endBusy();
 

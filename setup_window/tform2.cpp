@@ -60,10 +60,9 @@ constexpr QColor navy{0x00, 0x00, 0x80};
 // The captions of the two fields: large, bold and navy on the yellow ground.
 QLabel *makeCaption(QWidget *parent, const QString &name, const QString &caption, QPoint at)
 {
-    QLabel *label = makeKeptLabel(parent, name, caption, at);
-    label->setFont(legacyFont(QStringLiteral("MS Sans Serif"), 19, true));
+    QLabel *label = makeKeptLabel(parent, name, caption, at,
+                                  legacyFont(QStringLiteral("MS Sans Serif"), 19, true));
     setTextColour(label, navy);
-    label->adjustSize();
     return label;
 }
 

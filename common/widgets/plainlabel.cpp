@@ -11,13 +11,26 @@ namespace
 {
 
 template <class Label>
-Label *makeLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at)
+Label *makeLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at,
+                 const QFont *font)
 {
     auto *label = new Label(caption, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
+    // Given before the first sizing, so that the text is laid out once, in the font it shows in.
+    if (font)
+        label->setFont(*font);
     label->move(at);
     label->adjustSize();
+    return label;
+}
+
+// Its ground is the window's own colour, which it inherits: no pixel changes, and the label owns
+// every pixel it keeps a picture of. It fills them all itself.
+PlainLabel *keptOnGround(PlainLabel *label)
+{
+    label->setAutoFillBackground(true);
+    label->setAttribute(Qt::WA_OpaquePaintEvent);
     return label;
 }
 
@@ -25,17 +38,24 @@ Label *makeLabel(QWidget *parent, const QString &name, const QString &caption, Q
 
 QLabel *makePlainLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at)
 {
-    return makeLabel<QLabel>(parent, name, caption, at);
+    return makeLabel<QLabel>(parent, name, caption, at, nullptr);
+}
+
+QLabel *makePlainLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at,
+                       const QFont &font)
+{
+    return makeLabel<QLabel>(parent, name, caption, at, &font);
 }
 
 PlainLabel *makeKeptLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at)
 {
-    PlainLabel *label = makeLabel<PlainLabel>(parent, name, caption, at);
-    // Its ground is the window's own colour, which it inherits: no pixel changes, and the label
-    // owns every pixel it keeps a picture of. It fills them all itself.
-    label->setAutoFillBackground(true);
-    label->setAttribute(Qt::WA_OpaquePaintEvent);
-    return label;
+    return keptOnGround(makeLabel<PlainLabel>(parent, name, caption, at, nullptr));
+}
+
+PlainLabel *makeKeptLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at,
+                          const QFont &font)
+{
+    return keptOnGround(makeLabel<PlainLabel>(parent, name, caption, at, &font));
 }
 
 bool PlainLabel::drawnFromKeptLayout() const

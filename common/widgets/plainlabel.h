@@ -69,9 +69,14 @@ private:
 // A label of either window: its caption shown as plain text, never as markup (row names come from
 // a file people edit), placed at a point and sized to its text.
 QLabel *makePlainLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at);
+// The same in a font of its own.
+QLabel *makePlainLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at,
+                       const QFont &font);
 // The same, as a PlainLabel, for the labels of a window that shows and hides over and over, on
 // the window's plain ground: the label fills its room with that ground itself.
 PlainLabel *makeKeptLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at);
+PlainLabel *makeKeptLabel(QWidget *parent, const QString &name, const QString &caption, QPoint at,
+                          const QFont &font);
 
 // A text drawn on a fixed ground keeps a fixed colour, whatever the desktop's theme.
 void setTextColour(QWidget *widget, const QColor &colour);
