@@ -14,7 +14,8 @@
 // Then, at delay 20, the time from a stop (what Esc and closing the window ask for) to the port
 // released, against a byte's time on the line. Medians over the sends, pauses the shortest.
 //
-//   bench_pacing [number of sends per delay setting and sender, default 3]
+//   bench_pacing [number of sends per delay setting and sender, default 3] [delay settings to
+//                measure, default 0 1 3 20]
 
 #include "benchfigures.h"
 #include "boardline.h"
@@ -327,6 +328,11 @@ int main(int argc, char *argv[])
     // Links the pseudo-terminal in a private test location, never in the user's ports folder.
     QStandardPaths::setTestModeEnabled(true);
     const int sends = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    std::vector<qint32> delays;
+    for (int arg = 2; arg < argc; ++arg)
+        delays.push_back(std::max(0, std::atoi(argv[arg])));
+    if (delays.empty())
+        delays = {0, 1, 3, 20};
     ProgramSender program;
     {
         SendStop stop;
@@ -336,7 +342,7 @@ int main(int argc, char *argv[])
     std::printf("%-6s %-32s %-9s %-24s %-24s %-26s %-9s\n", "delay", "whole send program / raw",
                 "ratio", "byte gap min prog / raw", "frame gap min prog / raw",
                 "CPU per send program / raw", "ratio");
-    for (const qint32 delay : {0, 1, 3, 20}) {
+    for (const qint32 delay : delays) {
         const LinkSettings settings{1, delay};
         Figures paced;
         Figures raw;

@@ -7,7 +7,10 @@
 //   button) to the process ended, during a delay-20 send to a pseudo-terminal and when idle;
 // - the whole program's CPU time during a send at delays 1 and 20 (its progress window included),
 //   from the click on "YOLLA" to half a second after the board's last byte, against a raw sender
-//   as a whole process: a write() per byte and a sleep for each pause, then the same half second.
+//   as a whole process: a write() per byte and a sleep for each pause, then the same half second;
+//   and how that time falls to the program's threads: the window's, the sending thread, Qt's
+//   thread pool (which Qt's painting fills large areas on), its X event reader, and the rest
+//   (threads that ended among them).
 //
 //   bench_startup [number of rounds, default 10] [the program, default the one built here]
 
@@ -25,10 +28,13 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -211,10 +217,20 @@ bool clickSend(const std::string &display, xcb_window_t window)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The threads a send's CPU time is told by, by the name the system knows each by; the rest go
+// together.
+constexpr const char *threadNames[] = {"ledboard", "BoardSender", "Thread (pooled)",
+                                       "QXcbEventQueue"};
+constexpr const char *threadTitles[] = {"window thread", "sending thread", "Qt's thread pool",
+                                        "X event reader"};
+constexpr size_t namedThreads = std::size(threadNames);
+
 struct Run {
     double mapped = -1;
     double ended = -1;
     double sendCpu = -1;
+    // Of sendCpu, each named thread's share, then the rest.
+    std::array<double, namedThreads + 1> threadCpu{};
 };
 
 constexpr qsizetype boardBytes = 190;
@@ -228,6 +244,44 @@ double processCpuMilliseconds(pid_t process)
     if (::clock_getcpuclockid(process, &clock) != 0 || ::clock_gettime(clock, &used) != 0)
         return -1;
     return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+}
+
+// The CPU time each running thread of the process has used so far, in milliseconds, by thread
+// id, with the thread's name.
+std::map<int, std::pair<std::string, double>> threadCpuMilliseconds(pid_t process)
+{
+    std::map<int, std::pair<std::string, double>> used;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(process));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile times(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!name.open(QIODevice::ReadOnly) || !times.open(QIODevice::ReadOnly))
+            continue;
+        used[task.toInt()] = {name.readAll().trimmed().toStdString(),
+                              times.readAll().split(' ').value(0).toDouble() / 1e6};
+    }
+    return used;
+}
+
+// Shares out a send's CPU time to the named threads, from the threads' times before and after.
+std::array<double, namedThreads + 1>
+threadShares(double whole, const std::map<int, std::pair<std::string, double>> &before,
+             const std::map<int, std::pair<std::string, double>> &after)
+{
+    std::array<double, namedThreads + 1> shares{};
+    double named = 0;
+    for (const auto &[id, thread] : after) {
+        const auto was = before.find(id);
+        const double used = thread.second - (was == before.end() ? 0 : was->second.second);
+        for (size_t i = 0; i < namedThreads; ++i) {
+            if (thread.first == threadNames[i]) {
+                shares[i] += used;
+                named += used;
+            }
+        }
+    }
+    shares[namedThreads] = std::max(0.0, whole - named);
+    return shares;
 }
 
 void sleepFor(qint64 milliseconds)
@@ -312,6 +366,7 @@ Run runOnce(Display &display, const std::string &displayName, const QString &pro
     run.mapped = milliseconds(Clock::now() - started);
     // Lets the start-up finish before anything is asked of the window.
     ::usleep(300'000);
+    const auto threadsBefore = threadCpuMilliseconds(child);
     const double cpuBefore = processCpuMilliseconds(child);
     if (sendFirst && (!clickSend(displayName, window) || !board.waitForBytes(3, 10'000))) {
         endedAfter(child, Clock::now(), 0);
@@ -324,6 +379,7 @@ Run runOnce(Display &display, const std::string &displayName, const QString &pro
         }
         ::usleep(afterLastByte * 1000);
         run.sendCpu = processCpuMilliseconds(child) - cpuBefore;
+        run.threadCpu = threadShares(run.sendCpu, threadsBefore, threadCpuMilliseconds(child));
     }
     const Clock::time_point asked = Clock::now();
     display.askToClose(window);
@@ -374,6 +430,7 @@ int main(int argc, char *argv[])
         }
         // The CPU time of whole sends, beside the raw sender's.
         std::vector<double> sendCpu[2];
+        std::array<std::vector<double>, namedThreads + 1> threadCpu[2];
         std::vector<double> rawCpu[2];
         const qint32 delays[2] = {1, 20};
         for (int d = 0; d < 2 && result == 0; ++d) {
@@ -389,6 +446,8 @@ int main(int argc, char *argv[])
                     break;
                 }
                 sendCpu[d].push_back(sending.sendCpu);
+                for (size_t i = 0; i <= namedThreads; ++i)
+                    threadCpu[d][i].push_back(sending.threadCpu[i]);
                 rawCpu[d].push_back(raw);
             }
         }
@@ -419,6 +478,12 @@ int main(int argc, char *argv[])
                     "/ raw sender process %.1f ms (%s) = %.2fx, goal %.1f ms\n",
                     delays[d], sendCpu[d].size(), cpu, spread(sendCpu[d]).c_str(), raw,
                     spread(rawCpu[d]).c_str(), cpu / raw, 1.5 * raw + 5);
+                std::printf("    of it, medians:");
+                for (size_t i = 0; i <= namedThreads; ++i)
+                    std::printf("%s %s %.1f ms (%s)", i ? "," : "",
+                                i < namedThreads ? threadTitles[i] : "the rest",
+                                median(threadCpu[d][i]), spread(threadCpu[d][i]).c_str());
+                std::printf("\n");
             }
         }
     }

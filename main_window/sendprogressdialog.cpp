@@ -9,6 +9,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace
+{
+
+QString rowsText(int rows)
+{
+    return QStringLiteral("SATIR %1 / %2").arg(rows).arg(BoardShape::rows);
+}
+
+} // namespace
+
 SendProgressDialog::SendProgressDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SendProgress"));
@@ -31,6 +41,10 @@ SendProgressDialog::SendProgressDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_label);
     layout->addWidget(m_bar);
     layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
+    // The label keeps the size of its longest text, so that a new row's text only repaints it
+    // and sets off no layout of the window.
+    m_label->setText(rowsText(BoardShape::rows));
+    m_label->setFixedSize(m_label->sizeHint());
     setRowsSent(0);
     setFixedSize(sizeHint().expandedTo({220, 0}));
 
@@ -39,10 +53,14 @@ SendProgressDialog::SendProgressDialog(QWidget *parent) : QDialog(parent)
 
 void SendProgressDialog::setRowsSent(int rows)
 {
-    m_label->setText(QStringLiteral("SATIR %1 / %2").arg(rows).arg(BoardShape::rows));
+    m_label->setText(rowsText(rows));
     if (m_bar->value() == rows)
         return;
+    // The bar would repaint itself at once; held back, it is drawn in the one paint that draws
+    // the label's new text.
+    m_bar->setUpdatesEnabled(false);
     m_bar->setValue(rows);
+    m_bar->setUpdatesEnabled(true);
     // Qt's bar tells no one of its new value; a screen reader should hear each row sent.
     QAccessibleValueChangeEvent changed(m_bar, rows);
     QAccessible::updateAccessibility(&changed);

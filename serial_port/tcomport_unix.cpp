@@ -12,7 +12,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -23,10 +25,85 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace
+{
+
+// Waits until the last byte handed to the system has left the line: tcdrain also waits for what
+// the kernel's queue does not count, a UART's FIFO or a USB adapter's own buffer. tcdrain has no
+// time limit of its own and blocks while the line is held back, so it runs on a helper thread;
+// once the deadline has passed, the output is discarded, which lets tcdrain return. The thread
+// starts at the first drain and stays for the port's life, woken for each one, so that a send's
+// end starts no thread.
+class Drainer
+{
+public:
+    Drainer() = default;
+    ~Drainer()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    Drainer(const Drainer &) = delete;
+    Drainer &operator=(const Drainer &) = delete;
+
+    // False when the deadline passed.
+    bool drain(int device, const QDeadlineTimer &deadline)
+    {
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        std::unique_lock lock(m_mutex);
+        m_device = device;
+        m_drained = false;
+        m_changed.notify_all();
+        const bool inTime =
+            m_changed.wait_for(lock, std::chrono::milliseconds(deadline.remainingTime()),
+                               [this] { return m_drained; });
+        if (!inTime) {
+            ::tcflush(device, TCOFLUSH);
+            m_changed.wait(lock, [this] { return m_drained; });
+        }
+        return inTime;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_ending || m_device >= 0; });
+            if (m_ending)
+                return;
+            const int device = std::exchange(m_device, -1);
+            lock.unlock();
+            ::tcdrain(device);
+            lock.lock();
+            m_drained = true;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // The device to drain next, -1 for none.
+    int m_device = -1;
+    bool m_drained = false;
+    bool m_ending = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
 // The device opened on the system's own calls, and the lock file that tells other programs so.
 struct TComPort::Device {
     int descriptor = -1;
     std::unique_ptr<PortLockFile> lock;
+    Drainer drainer;
 
     void release();
 };
@@ -55,34 +132,6 @@ QDeadlineTimer writeDeadline(qint64 byteCount)
 {
     ::tcflush(device, TCOFLUSH);
     throw EComPort(EComPort::writeFailed, systemError);
-}
-
-// Waits until the last byte handed to the system has left the line: tcdrain also waits for what
-// the kernel's queue does not count, a UART's FIFO or a USB adapter's own buffer. tcdrain has no
-// time limit of its own and blocks while the line is held back, so it runs on a helper thread;
-// once the deadline has passed, the output is discarded, which lets tcdrain return. False when
-// the deadline passed.
-bool drain(int device, const QDeadlineTimer &deadline)
-{
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool drained = false;
-    std::thread helper([&] {
-        ::tcdrain(device);
-        std::lock_guard lock(mutex);
-        drained = true;
-        finished.notify_all();
-    });
-    bool inTime = false;
-    {
-        std::unique_lock lock(mutex);
-        inTime = finished.wait_for(lock, std::chrono::milliseconds(deadline.remainingTime()),
-                                   [&] { return drained; });
-    }
-    if (!inTime)
-        ::tcflush(device, TCOFLUSH);
-    helper.join();
-    return inTime;
 }
 
 // A port's name must lead to a terminal device: a folder, a regular file, a FIFO, a device of
@@ -196,10 +245,12 @@ qint32 TComPort::write(const char *buffer, qint32 count)
     if (count <= 0)
         return 0;
     const int device = m_device->descriptor;
-    const QDeadlineTimer deadline = writeDeadline(count);
     // A line that another writer has just filled refuses with EAGAIN even where poll said there
     // was room, and the bytes are tried again until their time is up. Waiting here runs no
-    // event loop: the window takes no input while the bytes go out.
+    // event loop: the window takes no input while the bytes go out. The time counts from the
+    // first refusal, a moment after the call: a byte taken at once, as nearly every one is, asks
+    // no clock.
+    std::optional<QDeadlineTimer> deadline;
     qint32 written = 0;
     while (written < count) {
         const ssize_t n = ::write(device, buffer + written, size_t(count - written));
@@ -209,10 +260,12 @@ qint32 TComPort::write(const char *buffer, qint32 count)
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             failWrite(device, errno);
-        if (deadline.hasExpired())
+        if (!deadline)
+            deadline = writeDeadline(count);
+        if (deadline->hasExpired())
             failWrite(device, ETIMEDOUT);
         pollfd watch{device, POLLOUT, 0};
-        ::poll(&watch, 1, int(deadline.remainingTime()));
+        ::poll(&watch, 1, int(deadline->remainingTime()));
     }
     return count;
 }
@@ -231,7 +284,7 @@ void TComPort::finish()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         unsent = unsentBytes(device);
     }
-    if (!drain(device, deadline))
+    if (!m_device->drainer.drain(device, deadline))
         failWrite(device, ETIMEDOUT);
     m_device->release();
 }
