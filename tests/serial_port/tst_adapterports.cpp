@@ -439,12 +439,17 @@ void tst_AdapterPorts::reachFollowsChanges()
         QCOMPARE(portReach(3), "com3: " + b.devicePath());
     }
     // Unplugged: the devices went with the boards, the links stayed. A test running beside this
-    // one may have a terminal at that name again by now, another device, which is then told.
+    // one may be given a terminal at that name at any moment, another device, which is then
+    // told; while the name stays free, nothing answers.
+    const bool takenBefore = QFileInfo::exists(bDevice);
     const QString now = portReach(3);
-    if (QFileInfo::exists(bDevice))
+    const bool takenAfter = QFileInfo::exists(bDevice);
+    if (!takenBefore && !takenAfter)
+        QCOMPARE(now, gone);
+    else if (takenBefore && takenAfter)
         QCOMPARE(now, "com3: " + bDevice);
     else
-        QCOMPARE(now, gone);
+        QVERIFY2(now == gone || now == "com3: " + bDevice, qPrintable(now));
     PtyBoard c(QStringLiteral("com19"));
     QVERIFY(c.isValid());
     QVERIFY(QFile::remove(stable));

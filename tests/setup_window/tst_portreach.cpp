@@ -235,17 +235,14 @@ void tst_PortReach::deviceChangedWhileHidden()
                QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name) == reach;
     };
     QVERIFY(shownAtNextShowing("com3: " + board->devicePath()));
-    const QString device = board->devicePath();
+    // Unplugged, the adapter takes its stable name with it. The terminal's own name cannot tell
+    // it: a test running beside this one may be given the same one a moment later.
     board.reset();
-    // A test running beside this one may have a terminal at that name again by now, another
-    // device, which is then told.
-    const QString unplugged = QFileInfo::exists(device)
-                                  ? "com3: " + device
-                                  : "com3: nothing answers (" + stable + " is not there)";
-    QVERIFY2(shownAtNextShowing(unplugged), qPrintable(field->toolTip()));
+    QVERIFY(QFile::remove(stable));
+    QVERIFY2(shownAtNextShowing("com3: nothing answers (" + stable + " is not there)"),
+             qPrintable(field->toolTip()));
     board.emplace(QStringLiteral("com19"));
     QVERIFY(board->isValid());
-    QVERIFY(QFile::remove(stable));
     QVERIFY(QFile::link(board->devicePath(), stable));
     QVERIFY2(shownAtNextShowing("com3: " + board->devicePath()), qPrintable(field->toolTip()));
 }
