@@ -10,8 +10,6 @@
 
 // The target written in a link; empty for anything that is not a link.
 QString linkTarget(const QString &path);
-// The device a path leads to now, links followed; empty when it leads nowhere.
-QString deviceOf(const QString &path);
 
 // What the port name reaches through path, as portReach tells it, with the adapter's description
 // from its entry under ttyClass. The answer is made again only when the link's text, the file it

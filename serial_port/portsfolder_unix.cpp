@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <unistd.h>
@@ -26,18 +25,6 @@ QString linkTarget(const QString &path)
     char target[4096];
     const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
     return length < 0 ? QString() : QFile::decodeName(QByteArray(target, int(length)));
-}
-
-QString deviceOf(const QString &path)
-{
-    // realpath, unlike QFileInfo::canonicalFilePath, fails for a link loop instead of naming a
-    // link of the loop as its end.
-    char *resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
-    if (!resolved)
-        return {};
-    const QString device = QFile::decodeName(resolved);
-    std::free(resolved);
-    return device;
 }
 
 std::vector<PortsFolderEntry> readPortsFolder(const QString &folder)

@@ -19,6 +19,9 @@ struct TtyDriverRange {
 // The ranges of a /proc/tty/drivers text: "name  /dev/prefix  major  minor[-minor]  type" lines.
 std::vector<TtyDriverRange> parseTtyDrivers(const QByteArray &text);
 
+// The device a path leads to now, links followed; empty when it leads nowhere or into a loop.
+QString deviceOf(const QString &path);
+
 // How a path the user named stands now, links followed.
 enum class DeviceStanding {
     // Nothing is there, or a link leads nowhere.

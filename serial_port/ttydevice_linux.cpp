@@ -36,16 +36,6 @@ QByteArray readSmallFile(const QString &path)
     return text;
 }
 
-QString realPath(const QString &path)
-{
-    char *resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
-    if (!resolved)
-        return {};
-    const QString real = QFile::decodeName(resolved);
-    std::free(resolved);
-    return real;
-}
-
 bool servedBy(const std::vector<TtyDriverRange> &ranges, dev_t device)
 {
     const quint32 major = ::major(device);
@@ -84,6 +74,18 @@ QString sysfsText(const QDir &folder, const char *name)
 }
 
 } // namespace
+
+QString deviceOf(const QString &path)
+{
+    // realpath, unlike QFileInfo::canonicalFilePath, fails for a link loop instead of naming a
+    // link of the loop as its end.
+    char *resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString device = QFile::decodeName(resolved);
+    std::free(resolved);
+    return device;
+}
 
 std::vector<TtyDriverRange> parseTtyDrivers(const QByteArray &text)
 {
@@ -129,7 +131,7 @@ QString usbDescription(const QString &device, const QString &ttyClass)
     if (!isUsbSerialAdapter(device))
         return {};
     const QString entry = QDir(ttyClass).filePath(QFileInfo(device).fileName() + "/device");
-    QString at = realPath(entry);
+    QString at = deviceOf(entry);
     if (at.isEmpty())
         return {};
     // The tty's own folder sits below the USB interface, which sits below the USB device that

@@ -58,21 +58,8 @@ expect_failure() {
         "$scratch/send.err" >&2 || fail "ledboard-send did not report \"$1\""
 }
 
-frames_at_least() {
-    [ "$(frames_received)" -ge "$1" ]
-}
-
 # Waits until the board has received at least this many frames.
 wait_for_frames() {
     wait_until 20 frames_at_least "$1" || fail "the board received $(frames_received) frames, not $1"
 }
 
-# Compares the last board's worth of frame lines the board received with the rows of a board
-# of the value texts given in the fields' order (board_rows).
-expect_last_board() {
-    local listed
-    listed=$(board_rows "$@") || exit 1
-    grep -E '^(frame|malformed) ' "$scratch/board.out" | tail -n "$board_rows" >"$scratch/last"
-    diff -u --label expected <(printf '%s\n' "$listed") --label received "$scratch/last" >&2 ||
-        fail "the board did not show the expected rows"
-}

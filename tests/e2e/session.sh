@@ -143,6 +143,10 @@ frames_received() {
     grep -c '^frame ' "$scratch/board.out" || true
 }
 
+frames_at_least() {
+    [ "$(frames_received)" -ge "$1" ]
+}
+
 # Ends a board that does not end by itself; its report is then in board_report.
 end_board() {
     stop "$board_pid"
@@ -337,6 +341,16 @@ board_rows() {
         done
         printf '%s\n' "$line"
     done
+}
+
+# Compares the last board's worth of frame lines the board received with the rows of a board
+# of the value texts given in the fields' order (board_rows).
+expect_last_board() {
+    local listed
+    listed=$(board_rows "$@") || exit 1
+    grep -E '^(frame|malformed) ' "$scratch/board.out" | tail -n "$board_rows" >"$scratch/last"
+    diff -u --label expected <(printf '%s\n' "$listed") --label received "$scratch/last" >&2 ||
+        fail "the board did not show the expected rows"
 }
 
 # Compares the rows the board received, in order, with those of a board of the value texts

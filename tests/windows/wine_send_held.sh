@@ -10,22 +10,9 @@ hold_program=$4
 # shellcheck source=holder.sh
 source "$(dirname "${BASH_SOURCE[0]}")/holder.sh"
 
-frames_at_least() {
-    [ "$(frames_received)" -ge "$1" ]
-}
-
 wait_for_frames() {
     wait_until 30 frames_at_least "$1" ||
         fail "the board received $(frames_received) frames, not $1: $(cat "$scratch/send.err")"
-}
-
-# The last board's worth of frames, as a board of these value texts shows them.
-expect_last_board() {
-    local listed
-    listed=$(board_rows "$@") || exit 1
-    grep -E '^(frame|malformed) ' "$scratch/board.out" | tail -n "$board_rows" >"$scratch/last"
-    diff -u --label expected <(printf '%s\n' "$listed") --label received "$scratch/last" >&2 ||
-        fail "the board did not show the expected rows"
 }
 
 printf '1\r\n0\r\n' >"$work/tarvsetup.txt"

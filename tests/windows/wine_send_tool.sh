@@ -46,10 +46,6 @@ status=0
 tr -d '\r' <"$scratch/send.err" | grep -qE '^ledboard-send: [A-Za-z ]+ \(win error code: -?[0-9]+\)$' ||
     fail "ledboard-send.exe --port 9 reported: $(cat "$scratch/send.err")"
 
-frames_at_least() {
-    [ "$(frames_received)" -ge "$1" ]
-}
-
 # A Turkish Excel export with decimals (Windows-1254, CR LF, rows padded, a title line), as a
 # file and on standard input, read by its content under another extension too.
 printf '1\r\n0\r\n' >"$work/tarvsetup.txt"
